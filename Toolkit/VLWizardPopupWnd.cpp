@@ -217,6 +217,12 @@ void VLWizardPopupWnd::NextClicked()
 
 void VLWizardPopupWnd::CancelClicked()
 {
+    // A disabled button still answers BM_CLICK and WM_COMMAND sent by other
+    // programs (automation, accessibility tools): while the page says Cancel
+    // is unavailable, a click that arrives anyway changes nothing.
+    VLWizardPageWnd* page = GetCurrentPage();
+    if (page && !page->IsCancelEnabled())
+        return;
     Cancel();
 }
 

@@ -7,6 +7,8 @@
 #include "VLProcessRecord.h"
 #include "VLStringGlobals.h"
 #include "VLToolsHost.h"
+#include "VLLog.h"
+#include "VLUserMessage.h"
 
 CInstallApp::CInstallApp() = default;
 
@@ -25,6 +27,7 @@ bool CInstallApp::Exit(int step, int exitCode)
 {
     m_lastStep = step;
     m_exitCode = exitCode;
+    VLLog::WriteFormat(L"CInstallApp", L"Start-up ended at step %d", step);
     return false;
 }
 
@@ -50,6 +53,10 @@ void CInstallApp::ShowCriticalError(const VLString& error) const
         L"The following module has failed to load:\r\n%s\r\n\r\nIt has reported the following error:\r\n\r\n%s"
         L"\r\n\r\nPlease reinstall the latest version of the program.",
         VLString(program, static_cast<int>(length < std::size(program) ? length : 0)), error);
+    if (VLUserMessage::IsUnattended()) {
+        VLUserMessage::LogUnshown(L"Critical Error", text, L"OK");
+        return;
+    }
     ::MessageBoxW(nullptr, text, L"Critical Error", MB_OK | MB_ICONERROR);
 }
 
@@ -68,6 +75,17 @@ bool CInstallApp::Initialize()
     m_lastStep = 0;
     m_checksSkipped = false;
     m_exitCode = kExitInstalled;
+
+    // The log starts with the run, whatever its end. A silent run must not
+    // stop on a box even before step 9 reads the switches (the critical
+    // error of step 6), so the switch is looked at once here already.
+    const VLString commandLine = JoinCommandLine(m_arguments);
+    VLLog::WriteFormat(L"CInstallApp", L"Setup started: \"%s\" %s", GetInstallerFolder() + L"Setup.exe", commandLine);
+    {
+        InstallOptionsData early;
+        ParseSwitches(commandLine, early);
+        VLUserMessage::SetUnattended(early.Silent);
+    }
 
     // 1-2
     InitializeOle();
@@ -106,7 +124,8 @@ bool CInstallApp::Initialize()
                              [&tools](const VLString& folder) { return tools.FolderExists(folder); });
 
     // 9
-    ParseSwitches(JoinCommandLine(m_arguments));
+    ParseSwitches(commandLine);
+    VLUserMessage::SetUnattended(options.Silent);
 
     // 10
     if (m_hooks.applySkin && tools.Tools()->GetSkinService() != nullptr)
@@ -118,6 +137,7 @@ bool CInstallApp::Initialize()
 
     // 12
     if (m_mutexHolder->createError == ERROR_ALREADY_EXISTS || m_mutexHolder->createError == ERROR_ACCESS_DENIED) {
+        VLLog::Write(L"CInstallApp", L"Another installer holds the single-instance mutex");
         tools.ShowBox(nullptr, L"Velmora Installer",
                       tools.Translate(L"Another instance of the Velmora installer is already running on this system.\r\n\r\n") +
                           tools.Translate(L"Please finish any other Velmora installations and try again."),

@@ -11,3 +11,22 @@ enum InstallExitCode : int {
     kExitAnotherInstallRunning = 1618,  // another installer holds the single-instance mutex
     kExitRestartRequired = 3010,     // installed; a restart completes the installation
 };
+
+// What an exit code means, for the log's last line.
+inline const wchar_t* InstallExitCodeText(int code)
+{
+    switch (code) {
+    case kExitInstalled:
+        return L"installed";
+    case kExitUserCancelled:
+        return L"cancelled by the user";
+    case kExitFatalError:
+        return L"failed";
+    case kExitAnotherInstallRunning:
+        return L"another installation is running";
+    case kExitRestartRequired:
+        return L"installed; a restart completes the installation";
+    default:
+        return L"ended";
+    }
+}

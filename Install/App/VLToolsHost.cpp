@@ -1,5 +1,7 @@
 #include "VLToolsHost.h"
 
+#include "VLUserMessage.h"
+
 #include "VLProcessRecord.h"
 #include "VLTextServices.h"
 
@@ -268,6 +270,11 @@ int VLToolsHost::ShowBox(HWND owner, const wchar_t* caption, const wchar_t* text
 {
     if (m_tools == nullptr || m_tools->GetMessages() == nullptr || buttons.size() == 0)
         return -1;
+    if (VLUserMessage::IsUnattended()) {
+        // The last button is the cautious one (OK alone, Cancel, No).
+        VLUserMessage::LogUnshown(caption, text, *(buttons.end() - 1));
+        return static_cast<int>(buttons.size()) - 1;
+    }
     VLStringArray translated;
     for (const wchar_t* button : buttons)
         translated.Add(Translate(button));

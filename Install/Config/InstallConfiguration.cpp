@@ -1,5 +1,7 @@
 #include "InstallConfiguration.h"
 
+#include "VLLog.h"
+
 #include "VLFileLister.h"
 #include "VLFileSystem.h"
 #include "VLXmlDocument.h"
@@ -91,13 +93,29 @@ bool LoadInstallConfiguration(const VLString& installerFolder, const InstallConf
     if (!VLFileSystem::FileExists(documentPath))
         documentPath = installerFolder + L"..\\Install.xml";
 
+    // Problems never stop the start-up, but each one is in the log, so a
+    // run that fell back to the defaults says why.
+    static const wchar_t kTag[] = L"LoadInstallConfiguration";
+    if (!VLFileSystem::FileExists(documentPath)) {
+        VLLog::Write(kTag, L"No Install.xml beside the installer or one folder up: defaults apply");
+        return true;
+    }
     VLXmlDocument doc;
-    if (!doc.Load(documentPath))
+    bool loaded = doc.Load(documentPath);
+    if (!doc.GetError().IsEmpty())
+        VLLog::WriteFormat(kTag, L"'%s' does not parse: %s", documentPath, doc.GetError());
+    if (!loaded) {
+        VLLog::WriteFormat(kTag, L"'%s' could not be read: defaults apply", documentPath);
         return true;
-    if (!doc.FindElem(L"/VLIC"))
+    }
+    if (!doc.FindElem(L"/VLIC")) {
+        VLLog::WriteFormat(kTag, L"'%s' has no root element \"VLIC\": defaults apply", documentPath);
         return true;
-    if (doc.GetAttrib(L"version").ToDouble() < 1.0)
+    }
+    if (doc.GetAttrib(L"version").ToDouble() < 1.0) {
+        VLLog::WriteFormat(kTag, L"'%s' has a version below 1.0: defaults apply", documentPath);
         return true;
+    }
     if (!doc.FindChildElem(L"Settings", true))
         return true;
     doc.IntoElem();  // Settings is current; each lookup starts at its first child

@@ -3,6 +3,7 @@
 // rule runs with folders and flags chosen by its caller (the copy page in the
 // program, a scratch folder in the tests) instead of reading globals.
 
+#include "InstallJournal.h"
 #include "VLString.h"
 #include "VLStringArray.h"
 
@@ -99,6 +100,9 @@ struct CInstallContext {
     bool Portable = false;
     bool ExistingInstall = false;
     bool Upgrade = false;
+    // Nobody answers boxes: the core modules are retried a few times, then
+    // the install fails.
+    bool Silent = false;
     VLString DistributorID;
     VLString ExistingUninstallKey;  // uninstall record name chosen for this install
     int OsVersionCode = 0;          // Windows version code (1000 and up, 0 unknown)
@@ -108,6 +112,8 @@ struct CInstallContext {
     // Staging copies made this run, so that two files of the same name from
     // different folders never share one staged copy.
     VLStringArray StagedFiles;
+    // What this run created and why it failed, if it did.
+    CInstallJournal Journal;
     IEngineHost* Host = nullptr;
     IComponentRunner* Runner = nullptr;
 

@@ -44,6 +44,30 @@ void ListFiles(const VLString& folder, std::vector<CListedFile>& files, uint64_t
 
 using MoveFileExFn = BOOL(WINAPI*)(LPCWSTR, LPCWSTR, DWORD);
 
+// The source opens for reading beside any other opener. False for a file
+// that is missing, a dangling link, one without read permission, or one
+// another program holds without sharing.
+bool IsReadableSource(const VLString& source)
+{
+    VLUniqueFile file(::CreateFileW(VLPath::ApplyLongPathRule(source), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file.IsValid();
+}
+
+// Copies and notes a target that did not exist before; a partial target left
+// by a failed copy is noted too, so a rollback removes it.
+bool CopyNoting(CInstallJournal& journal, const VLString& source, const VLString& target, DWORD& error)
+{
+    VLString sysTarget = VLPath::ApplyLongPathRule(target);
+    bool existed = ::GetFileAttributesW(sysTarget) != INVALID_FILE_ATTRIBUTES;
+    bool copied = ::CopyFileW(VLPath::ApplyLongPathRule(source), sysTarget, FALSE) != FALSE;
+    error = copied ? ERROR_SUCCESS : ::GetLastError();
+    if (!existed && ::GetFileAttributesW(sysTarget) != INVALID_FILE_ATTRIBUTES)
+        journal.NoteCreatedFile(target);
+    return copied;
+}
+
 }  // namespace
 
 CFilePlacer::CFilePlacer(CInstallContext& context, IFileVersionSource* versions)
@@ -63,7 +87,7 @@ bool CFilePlacer::EnsureFolderOf(const VLString& path)
     if (m_lastFolder.GetLength() == slash + 1 && wcsncmp(path, m_lastFolder, slash + 1) == 0)
         return true;
     VLString folder = path.Left(slash + 1);
-    if (!VLFileSystem::EnsureDirectory(folder))
+    if (!m_context.Journal.CreateFolder(folder))
         return false;
     m_lastFolder = folder;
     return true;
@@ -87,7 +111,13 @@ CPlaceResult CFilePlacer::PlaceFile(const VLString& source, const VLString& targ
     if (decision.Action == EPlaceDecision::Skip64BitOn32 || decision.Action == EPlaceDecision::LeaveCoreModule)
         return result;
 
-    EnsureFolderOf(target);
+    if (!EnsureFolderOf(target)) {
+        DWORD error = ::GetLastError();
+        m_context.Journal.Fail(target, error, VLString::Format(L"Could not create the folder of '%s': %s", target,
+                                                               VLSystemErrorText(error)));
+        result.Failed = true;
+        return result;
+    }
 
     // The media server holds its program open while it runs.
     if (VLEndsWithNoCase(target, L"HovanServer.exe") && VLFileSystem::FileExists(target) && m_context.Runner)
@@ -96,26 +126,54 @@ CPlaceResult CFilePlacer::PlaceFile(const VLString& source, const VLString& targ
     if (decision.Action == EPlaceDecision::Copy) {
         VLString sysTarget = VLPath::ApplyLongPathRule(target);
         // A read-only or hidden target would refuse the delete and the copy.
-        ::SetFileAttributesW(sysTarget, FILE_ATTRIBUTE_NORMAL);
+        bool existed = ::SetFileAttributesW(sysTarget, FILE_ATTRIBUTE_NORMAL) != FALSE;
         ::DeleteFileW(sysTarget);
         if (::CopyFileW(VLPath::ApplyLongPathRule(source), sysTarget, FALSE)) {
             result.Copied = true;
+            if (!existed)
+                m_context.Journal.NoteCreatedFile(target);
             ::SetFileAttributesW(sysTarget, FILE_ATTRIBUTE_NORMAL);
             if (mode & kModeFont)
                 ::AddFontResourceW(sysTarget);
         } else {
+            DWORD error = ::GetLastError();
+            // A disk that filled up leaves a partial file behind.
+            if (!existed && ::GetFileAttributesW(sysTarget) != INVALID_FILE_ATTRIBUTES)
+                m_context.Journal.NoteCreatedFile(target);
+            bool readable = IsReadableSource(source);
             VLLog::WriteFormat(L"CFilePlacer::PlaceFile", L"Copy to '%s' failed (error %d)", target,
-                               static_cast<int>(::GetLastError()));
+                               static_cast<int>(error));
+            if (VLClassifyCopyFailure(error, readable) == ECopyFailureKind::Fatal) {
+                m_context.Journal.Fail(
+                    readable ? target : source, error,
+                    readable ? VLString::Format(L"Could not copy '%s' to '%s': %s", source, target,
+                                                VLSystemErrorText(error))
+                             : VLString::Format(L"Could not read the package file '%s': %s", source,
+                                                VLSystemErrorText(error)));
+                result.Failed = true;
+                return result;
+            }
             CCopyFailureOutcome failure = VLDecideCopyFailure(ReplaceAtRestart(source, target), source, target);
             result.Deferred = failure.Deferred;
             if (failure.SetRestartRequired && m_context.Deferred.RestartRequired)
                 *m_context.Deferred.RestartRequired = true;
             if (failure.ClearShellExtension && m_context.Deferred.ShellExtRegistrationAllowed)
                 *m_context.Deferred.ShellExtRegistrationAllowed = false;
-            if (failure.Stage)
+            if (failure.Stage) {
                 result.Staged = StageForCompletion(source, target, false);
-            else
+                if (!result.Staged) {
+                    // In use, not replaceable at restart and not stageable:
+                    // the product would lack the file with nothing to finish it.
+                    DWORD stageError = ::GetLastError();
+                    m_context.Journal.Fail(target, stageError,
+                                           VLString::Format(L"'%s' is in use and could not be staged: %s", target,
+                                                            VLSystemErrorText(stageError)));
+                    result.Failed = true;
+                    return result;
+                }
+            } else {
                 VLLog::WriteFormat(L"CFilePlacer::PlaceFile", L"'%s' is replaced at the next restart", target);
+            }
         }
     }
 
@@ -171,7 +229,8 @@ bool CFilePlacer::CopyFolder(int mode, IEngineProgress* progress, const VLString
         if (progress)
             progress->PumpMessages();
         const CListedFile& file = files[i];
-        PlaceFile(file.Path, target + file.Path.Mid(sourceLength), mode, registrationList);
+        if (PlaceFile(file.Path, target + file.Path.Mid(sourceLength), mode, registrationList).Failed)
+            return false;  // the install fails at once; nothing more is copied
         done += file.Size;
         // A folder of empty files advances by file count instead of bytes.
         int now = total ? static_cast<int>(done * 100 / total) : static_cast<int>((i + 1) * 100 / files.size());
@@ -215,11 +274,13 @@ bool CFilePlacer::ReplaceAtRestart(const VLString& source, const VLString& targe
         ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "MoveFileExW"));
     if (!moveFileEx)
         return false;
-    VLFileSystem::EnsureDirectory(m_context.StagingFolder());
+    m_context.Journal.CreateFolder(m_context.StagingFolder());
     VLString staged = StagedPathFor(source, true);
-    if (!::CopyFileW(VLPath::ApplyLongPathRule(source), VLPath::ApplyLongPathRule(staged), FALSE)) {
+    DWORD error = ERROR_SUCCESS;
+    if (!CopyNoting(m_context.Journal, source, staged, error)) {
         VLLog::WriteFormat(L"CFilePlacer::ReplaceAtRestart", L"Copy to '%s' failed (error %d)", staged,
-                           static_cast<int>(::GetLastError()));
+                           static_cast<int>(error));
+        ::SetLastError(error);
         return false;
     }
     if (!moveFileEx(VLPath::ApplyLongPathRule(staged), VLPath::ApplyLongPathRule(target),
@@ -235,9 +296,10 @@ bool CFilePlacer::ReplaceAtRestart(const VLString& source, const VLString& targe
 bool CFilePlacer::StageForCompletion(const VLString& source, const VLString& target, bool packageMode)
 {
     VLString staging = m_context.StagingFolder();
-    VLFileSystem::EnsureDirectory(staging);
+    m_context.Journal.CreateFolder(staging);
     VLString staged = StagedPathFor(source, !packageMode);
-    bool recorded = ::CopyFileW(VLPath::ApplyLongPathRule(source), VLPath::ApplyLongPathRule(staged), FALSE) != FALSE;
+    DWORD error = ERROR_SUCCESS;
+    bool recorded = CopyNoting(m_context.Journal, source, staged, error);
     if (recorded) {
         NoteStaged(staged);
         if (m_context.Deferred.PendingInstall)
@@ -245,7 +307,7 @@ bool CFilePlacer::StageForCompletion(const VLString& source, const VLString& tar
         VLLog::WriteFormat(L"CFilePlacer::StageForCompletion", L"'%s' staged as '%s'", target, staged);
     } else {
         VLLog::WriteFormat(L"CFilePlacer::StageForCompletion", L"'%s' left out: copy to '%s' failed (error %d)",
-                           source, staged, static_cast<int>(::GetLastError()));
+                           source, staged, static_cast<int>(error));
     }
     if (target.IsEmpty() && packageMode) {
         // The data files beside a package travel with it.
@@ -256,53 +318,80 @@ bool CFilePlacer::StageForCompletion(const VLString& source, const VLString& tar
         const int folderLength = folder.GetLength();
         for (const CListedFile& file : files) {
             VLString copy = staging + file.Path.Mid(folderLength);
-            VLFileSystem::EnsureDirectory(VLPath::GetFolder(copy));
-            ::CopyFileW(VLPath::ApplyLongPathRule(file.Path), VLPath::ApplyLongPathRule(copy), FALSE);
+            m_context.Journal.CreateFolder(VLPath::GetFolder(copy));
+            DWORD ignored = ERROR_SUCCESS;
+            CopyNoting(m_context.Journal, file.Path, copy, ignored);
         }
     }
+    ::SetLastError(error);
     return recorded;
 }
 
-VLString CFilePlacer::CopyCoreModulesOnce()
+CInstallFailure CFilePlacer::CopyCoreModulesOnce()
 {
     const int passes = m_context.Is64BitWindows ? 2 : 1;
     VLString sourceFolder = m_context.InstallerFolder + L"Quenbox\\";
     VLString targetFolder = m_context.DestinationFolder;
-    VLFileSystem::EnsureDirectory(targetFolder);
-    if (passes > 1)
-        VLFileSystem::EnsureDirectory(targetFolder + L"x64\\");
+    CInstallJournal& journal = m_context.Journal;
     for (int pass = 0; pass < passes; ++pass) {
         VLString from = pass == 0 ? sourceFolder : sourceFolder + L"x64\\";
         VLString to = pass == 0 ? targetFolder : targetFolder + L"x64\\";
+        if (!journal.CreateFolder(to)) {
+            DWORD error = ::GetLastError();
+            return {to, error, VLString::Format(L"Could not create the folder '%s': %s", to, VLSystemErrorText(error))};
+        }
         for (const wchar_t* name : kCoreModules) {
             VLString source = from + name;
-            if (!VLFileSystem::FileExists(source))
-                continue;
             VLString target = to + name;
+            // Every module must come from the package: a product without one
+            // of them does not run.
+            if (!IsReadableSource(source)) {
+                DWORD error = ::GetLastError();
+                VLLog::WriteFormat(L"CFilePlacer::CopyCoreModules", L"Package file '%s' cannot be read (error %d)",
+                                   source, static_cast<int>(error));
+                return {source, error,
+                        VLString::Format(L"Could not read the package file '%s': %s", source, VLSystemErrorText(error))};
+            }
             VLString sysTarget = VLPath::ApplyLongPathRule(target);
             ::SetFileAttributesW(sysTarget, FILE_ATTRIBUTE_NORMAL);
-            if (!::CopyFileW(VLPath::ApplyLongPathRule(source), sysTarget, FALSE)) {
+            DWORD error = ERROR_SUCCESS;
+            if (!CopyNoting(journal, source, target, error)) {
                 VLLog::WriteFormat(L"CFilePlacer::CopyCoreModules", L"Copy to '%s' failed (error %d)", target,
-                                   static_cast<int>(::GetLastError()));
-                return target;
+                                   static_cast<int>(error));
+                return {target, error,
+                        VLString::Format(L"Could not copy '%s' to '%s': %s", source, target, VLSystemErrorText(error))};
             }
             ::SetFileAttributesW(sysTarget, FILE_ATTRIBUTE_NORMAL);
         }
     }
-    return VLString();
+    return {};
 }
 
 bool CFilePlacer::CopyCoreModules()
 {
-    for (;;) {
-        VLString failed = CopyCoreModulesOnce();
-        if (failed.IsEmpty())
+    IEngineHost* host = m_context.Host;
+    for (int attempt = 1;; ++attempt) {
+        CInstallFailure failed = CopyCoreModulesOnce();
+        if (failed.Path.IsEmpty())
             return true;
-        IEngineHost* host = m_context.Host;
-        if (!host)
+        if (m_context.Silent) {
+            // Nobody can answer Retry: a lock that another program lets go of
+            // soon gets a few chances, then the install fails.
+            if (attempt < kSilentCoreModuleAttempts) {
+                VLLog::WriteFormat(L"CFilePlacer::CopyCoreModules", L"Silent: retrying in %d ms (attempt %d of %d)",
+                                   static_cast<int>(kSilentRetryMilliseconds), attempt, kSilentCoreModuleAttempts);
+                ::Sleep(kSilentRetryMilliseconds);
+                continue;
+            }
+            m_context.Journal.Fail(failed.Path, failed.Error, failed.Text);
             return false;
+        }
+        if (!host) {
+            m_context.Journal.Fail(failed.Path, failed.Error, failed.Text);
+            return false;
+        }
         VLString text = host->Translate(L"Install Wizard could not copy necessary files to the destination folder.\r\n\r\n") +
-                        VLString::Format(host->Translate(L"Please ensure that the file '%s' is not in use."), failed);
+                        VLString::Format(host->Translate(L"Please ensure that the file '%s' is not in use."), failed.Path);
         VLString retry = host->Translate(L"Retry");
         VLStringArray buttons;
         buttons.Add(retry);
@@ -316,6 +405,7 @@ bool CFilePlacer::CopyCoreModules()
         VLStringArray ok;
         ok.Add(host->Translate(L"OK"));
         host->MessageBox(host->Translate(L"Install Error"), critical, ok);
+        VLLog::WriteFormat(L"CFilePlacer::CopyCoreModules", L"Cancelled by the user after: %s", failed.Text);
         return false;
     }
 }

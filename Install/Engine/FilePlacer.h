@@ -13,6 +13,7 @@ struct CPlaceResult {
     bool Copied = false;    // the copy succeeded now
     bool Deferred = false;  // replaced at the next restart
     bool Staged = false;    // left to the completion program (pending-install list)
+    bool Failed = false;    // the install fails: the context's journal says why
     ERegistration Registration = ERegistration::None;
     // PlaceFile's own result: false only for a 64-bit file on 32-bit Windows.
     bool Placed() const { return Decision != EPlaceDecision::Skip64BitOn32; }
@@ -28,8 +29,9 @@ public:
                            VLStringArray* registrationList);
 
     // Copies every file below sourceFolder to the same place below
-    // targetFolder, moving progress from 0 to 100 by bytes. Always true:
-    // single files that fail are replaced at restart or staged.
+    // targetFolder, moving progress from 0 to 100 by bytes. Targets in use
+    // are replaced at restart or staged; any other failure stops the copy at
+    // once and returns false (the journal holds the reason).
     bool CopyFolder(int mode, IEngineProgress* progress, const VLString& targetFolder,
                     const VLString& sourceFolder, VLStringArray* registrationList);
 
@@ -43,16 +45,20 @@ public:
     bool StageForCompletion(const VLString& source, const VLString& target, bool packageMode);
 
     // Copies the seven core modules (and their "x64\" twins on 64-bit
-    // Windows); on failure asks Retry/Cancel. False when the user cancels,
-    // after the critical-error box.
+    // Windows); each must be in the package. On failure asks Retry/Cancel;
+    // false when the user cancels, after the critical-error box. A silent
+    // run retries a few times a second apart, then fails (false, and the
+    // journal holds the reason).
     bool CopyCoreModules();
+    static constexpr int kSilentCoreModuleAttempts = 5;
+    static constexpr DWORD kSilentRetryMilliseconds = 1000;
 
     // The system files: into each of systemFolders (one pass per folder)
     // "System\Check Version\" with the check-version rule and "System\Always
     // Overwrite\" over it, and each pass "Fonts\" into fontsFolder. An empty
     // folder is reported in an "Error" box and skipped. Nothing at all for a
-    // portable install.
-    void InstallSystemFiles(IEngineProgress* progress, const VLStringArray& systemFolders,
+    // portable install. False when a copy failed (see CopyFolder).
+    bool InstallSystemFiles(IEngineProgress* progress, const VLStringArray& systemFolders,
                             const VLString& fontsFolder, VLStringArray* registrationList);
 
 private:
@@ -60,9 +66,9 @@ private:
     bool EnsureFolderOf(const VLString& path);
     VLString StagedPathFor(const VLString& source, bool unique) const;
     void NoteStaged(const VLString& staged);
-    // Copies the core modules once; returns the first target that failed, or
-    // an empty text when all succeeded.
-    VLString CopyCoreModulesOnce();
+    // Copies the core modules once; the first failure (its path empty when
+    // all succeeded).
+    CInstallFailure CopyCoreModulesOnce();
     void RunRegistration(ERegistration registration, const VLString& target,
                          VLStringArray* registrationList);
 

@@ -146,3 +146,17 @@ CCopyFailureOutcome VLDecideCopyFailure(bool replacedAtRestart, const VLString& 
         out.SetRestartRequired = true;  // fonts are taken up without a restart
     return out;
 }
+
+ECopyFailureKind VLClassifyCopyFailure(DWORD error, bool sourceReadable)
+{
+    if (!sourceReadable)
+        return ECopyFailureKind::Fatal;
+    switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+        return ECopyFailureKind::TargetInUse;
+    default:
+        return ECopyFailureKind::Fatal;
+    }
+}

@@ -6,6 +6,8 @@
 
 #include "VLString.h"
 
+#include <windows.h>
+
 #include <cstdint>
 
 // Placement mode handed to every folder and file copy.
@@ -80,6 +82,19 @@ ERegistration VLDecideRegistration(const VLString& source, bool deferred, bool i
 bool VLEndsWithNoCase(const wchar_t* text, const wchar_t* suffix);
 bool VLStartsWithNoCase(const wchar_t* text, const wchar_t* prefix);
 bool VLContainsNoCase(const wchar_t* text, const wchar_t* part);
+
+// Why a copy failed. Only a target that another program holds open may wait
+// for the restart or the completion program; anything else (a full disk, a
+// package file that is missing or cannot be read, a path Windows refuses)
+// means the package cannot be installed as it is.
+enum class ECopyFailureKind {
+    Invalid = 0,
+    TargetInUse,  // sharing or lock violation on a target while the source reads fine
+    Fatal,        // the install fails
+};
+// error: GetLastError of the failed copy; sourceReadable: the source opens for
+// reading (shared with every other opener).
+ECopyFailureKind VLClassifyCopyFailure(DWORD error, bool sourceReadable);
 
 // What follows a failed copy, given whether the replacement at restart could
 // be scheduled.

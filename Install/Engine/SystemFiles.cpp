@@ -34,11 +34,11 @@ VLStringArray VLSystemPassFolders()
     return folders;
 }
 
-void CFilePlacer::InstallSystemFiles(IEngineProgress* progress, const VLStringArray& systemFolders,
+bool CFilePlacer::InstallSystemFiles(IEngineProgress* progress, const VLStringArray& systemFolders,
                                      const VLString& fontsFolder, VLStringArray* registrationList)
 {
     if (m_context.Portable)
-        return;
+        return true;
     IEngineHost* host = m_context.Host;
     auto showError = [host](const wchar_t* text) {
         if (!host)
@@ -53,14 +53,17 @@ void CFilePlacer::InstallSystemFiles(IEngineProgress* progress, const VLStringAr
             showError(L"The install wizard can not obtain the Windows system path. System files will not be installed.");
             continue;
         }
-        CopyFolder(kModeCheckVersion, progress, system, m_context.InstallerFolder + L"System\\Check Version\\",
-                   registrationList);
-        CopyFolder(kModeAlwaysOverwrite, progress, system, m_context.InstallerFolder + L"System\\Always Overwrite\\",
-                   registrationList);
+        if (!CopyFolder(kModeCheckVersion, progress, system, m_context.InstallerFolder + L"System\\Check Version\\",
+                        registrationList) ||
+            !CopyFolder(kModeAlwaysOverwrite, progress, system,
+                        m_context.InstallerFolder + L"System\\Always Overwrite\\", registrationList))
+            return false;
         if (fontsFolder.IsEmpty()) {
             showError(L"The install wizard can not obtain the system font path. Custom fonts will not be installed.");
             continue;
         }
-        CopyFolder(kModeFont, progress, fontsFolder, m_context.InstallerFolder + L"Fonts\\", registrationList);
+        if (!CopyFolder(kModeFont, progress, fontsFolder, m_context.InstallerFolder + L"Fonts\\", registrationList))
+            return false;
     }
+    return true;
 }

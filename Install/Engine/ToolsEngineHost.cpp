@@ -1,5 +1,7 @@
 #include "ToolsEngineHost.h"
 
+#include "VLUserMessage.h"
+
 #include <vector>
 
 namespace {
@@ -52,6 +54,11 @@ VLString CToolsEngineHost::MessageBox(const VLString& caption, const VLString& t
     IVLMessages* messages = m_tools ? m_tools->GetMessages() : nullptr;
     if (!messages || buttons.GetCount() == 0)
         return VLString();
+    if (VLUserMessage::IsUnattended()) {
+        // The last button is the cautious one (OK alone, Cancel, No).
+        VLUserMessage::LogUnshown(caption, text, buttons[buttons.GetCount() - 1]);
+        return buttons[buttons.GetCount() - 1];
+    }
     std::vector<const wchar_t*> captions;
     for (int i = 0; i < buttons.GetCount(); ++i)
         captions.push_back(buttons[i]);

@@ -9,6 +9,7 @@
 #include "CVersionInfo.h"
 #include "CWizardEngineHost.h"
 #include "CWizardServices.h"
+#include "InstallExitCodes.h"
 #include "ComponentRunner.h"
 #include "FilePlacer.h"
 #include "PlacementRules.h"
@@ -45,6 +46,19 @@ CPromoTiming CPromoTiming::FromValues(int count, int totalMilliseconds)
     CPromoTiming timing;
     timing.Count = count > 0 ? count : 1;
     timing.TotalMilliseconds = totalMilliseconds < 1000 ? 1000 : totalMilliseconds;
+    // The page waits for the pictures before it moves on: a mistyped value
+    // must not hold the installation for days, nor turn pictures faster
+    // than anyone could see them.
+    if (timing.TotalMilliseconds > kMaximumTotalMilliseconds) {
+        VLLog::WriteFormat(L"CPromoTiming", L"PromoMinimumMilliseconds %d capped at %d", timing.TotalMilliseconds,
+                           kMaximumTotalMilliseconds);
+        timing.TotalMilliseconds = kMaximumTotalMilliseconds;
+    }
+    const int maximumCount = timing.TotalMilliseconds / kMinimumPeriodMilliseconds;
+    if (timing.Count > maximumCount) {
+        VLLog::WriteFormat(L"CPromoTiming", L"PromoCount %d capped at %d", timing.Count, maximumCount);
+        timing.Count = maximumCount;
+    }
     return timing;
 }
 
@@ -272,8 +286,9 @@ void CCopyAndInstallPpg::OnTimer(UINT_PTR id)
     try {
         RunStep(id);
     } catch (...) {
-        VLLog::Write(L"CCopyAndInstallPpg", VLString::Format(L"step %d failed unexpectedly", static_cast<int>(id)));
-        CancelWizard();
+        m_context.Journal.Fail(VLString(), ERROR_SUCCESS,
+                               VLString::Format(L"Step %d failed unexpectedly", static_cast<int>(id)));
+        EndUnfinished(true);
     }
     m_inStep = false;
 }
@@ -293,8 +308,17 @@ void CCopyAndInstallPpg::RunStep(UINT_PTR id)
         break;
     }
     case kTimerCopy:
-        if (RunCopyAndInstall())
+        switch (RunCopyAndInstall()) {
+        case ECopyOutcome::Completed:
             Advance();
+            break;
+        case ECopyOutcome::Cancelled:
+            EndUnfinished(false);
+            break;
+        case ECopyOutcome::Failed:
+            EndUnfinished(true);
+            break;
+        }
         break;
     case kTimerPlugins:
         SetHeader(L"Installing Plugins", L"Please wait while Install Wizard installs and registers plug-ins.");
@@ -334,6 +358,28 @@ void CCopyAndInstallPpg::CancelWizard()
     m_installWizard.Cancel();
 }
 
+void CCopyAndInstallPpg::EndUnfinished(bool failed)
+{
+    // Nothing of a run that did not finish may look installed: what it
+    // created goes, and no record of it was written yet.
+    CInstallJournal& journal = m_context.Journal;
+    journal.Rollback();
+    if (!failed) {
+        VLLog::Write(L"CCopyAndInstallPpg", L"Installation cancelled by the user");
+        CancelWizard();
+        return;
+    }
+    VLString reason = journal.HasFailed() ? journal.GetFailure().Text : VLString(L"Unknown error");
+    VLLog::WriteFormat(L"CCopyAndInstallPpg", L"Installation failed: %s", reason);
+    if (!Options().Silent) {
+        CWizardServices& s = Services();
+        VLString text = s.Translate(L"Install Wizard could not complete the installation.\r\n\r\n") + reason +
+                        L"\r\n\r\n" + s.Translate(L"The files copied so far have been removed.");
+        s.ShowMessage(m_installWizard.GetHwnd(), s.Translate(L"Install Error"), text);
+    }
+    m_installWizard.EndModal(kExitFatalError);
+}
+
 // --- The copy-and-install sequence ----------------------------------------
 
 template <class Work>
@@ -366,6 +412,7 @@ void CCopyAndInstallPpg::PrepareContext()
     c.Portable = options.Portable;
     c.ExistingInstall = options.ExistingInstall;
     c.Upgrade = options.Upgrade;
+    c.Silent = options.Silent;
     c.DistributorID = options.DistributorID;
     c.ExistingUninstallKey = options.ExistingUninstallKey;
     c.OsVersionCode = VLGetOSVersionCode();
@@ -378,7 +425,7 @@ void CCopyAndInstallPpg::PrepareContext()
     VLFillProductInfo(s.GetTools() ? s.GetTools()->GetProductInfo() : nullptr, product);
 }
 
-bool CCopyAndInstallPpg::RunCopyAndInstall()
+CCopyAndInstallPpg::ECopyOutcome CCopyAndInstallPpg::RunCopyAndInstall()
 {
     // 1. Header; nothing from here on may be cancelled.
     SetHeader(L"Copying Files", L"Please wait while Install Wizard copies and registers files.");
@@ -402,12 +449,11 @@ bool CCopyAndInstallPpg::RunCopyAndInstall()
     StatusStep(L"Loading default library and settings...", [&] { m_steps->PrepareLibraryAndSettings(*this); });
     StatusStep(L"Upgrading from previous version...", [&] { m_steps->MigratePreviousVersion(*this); });
 
-    // 6. Core modules first; giving up there ends the installation.
-    if (!placer.CopyCoreModules()) {
-        CancelWizard();
-        return false;
-    }
-    CProductRecords(c).WriteInstallationsRecord();
+    // 6. Core modules first; giving up there ends the installation. The
+    // installations record waits until every file is in place (15), so a
+    // failed copy never leaves a record of an installation that is not there.
+    if (!placer.CopyCoreModules())
+        return c.Journal.HasFailed() ? ECopyOutcome::Failed : ECopyOutcome::Cancelled;
     PumpMessages();
 
     // 7. Components loaded so far let go of their files.
@@ -418,7 +464,8 @@ bool CCopyAndInstallPpg::RunCopyAndInstall()
     PumpMessages();
     SetStatusText(Services().Translate(L"Installing system files..."));
     PumpMessages();
-    placer.InstallSystemFiles(this, VLSystemPassFolders(), VLFolders::GetFontsFolder(), &m_registrationList);
+    if (!placer.InstallSystemFiles(this, VLSystemPassFolders(), VLFolders::GetFontsFolder(), &m_registrationList))
+        return ECopyOutcome::Failed;
     PumpMessages();
 
     // 9. The media server holds its files while it runs.
@@ -430,8 +477,9 @@ bool CCopyAndInstallPpg::RunCopyAndInstall()
     SetStatusText(VLString::Format(Services().Translate(L"Installing %s program files...").GetString(),
                                    Services().GetProductName(0)));
     PumpMessages();
-    placer.CopyFolder(kModeAlwaysOverwrite, this, c.DestinationFolder, c.InstallerFolder + L"Quenbox\\",
-                      &m_registrationList);
+    if (!placer.CopyFolder(kModeAlwaysOverwrite, this, c.DestinationFolder, c.InstallerFolder + L"Quenbox\\",
+                           &m_registrationList))
+        return ECopyOutcome::Failed;
 
     // 11. The licence beside the program; a failure does not matter.
     VLString licenseTarget = c.DestinationFolder + L"License.txt";
@@ -456,9 +504,11 @@ bool CCopyAndInstallPpg::RunCopyAndInstall()
     // 15. The entry in the list of installed programs.
     // The icon is looked up now that the installed copy is in place.
     c.Product.ApplicationIcon = CArtFileLookup::ForProduct(c.DestinationFolder, c.InstallerFolder).Find(L"application.ico");
-    CProductRecords(c).WriteUninstallEntry();
+    CProductRecords records(c);
+    records.WriteInstallationsRecord();
+    records.WriteUninstallEntry();
     PumpMessages();
-    return true;
+    return ECopyOutcome::Completed;
 }
 
 void CCopyAndInstallPpg::StopMediaServer()

@@ -27,8 +27,10 @@ class CWin32ComponentRunner;
 
 // Promotion timing from "/*/Installer/PromoCount" and
 // "/*/Installer/PromoMinimumMilliseconds": at least one picture and at least
-// one second in all.
+// one second in all; at most a minute in all, and at least 100 ms a picture.
 struct CPromoTiming {
+    static constexpr int kMaximumTotalMilliseconds = 60000;
+    static constexpr int kMinimumPeriodMilliseconds = 100;
     int Count = 1;
     int TotalMilliseconds = 1000;
     int PeriodMilliseconds() const { return TotalMilliseconds / Count; }
@@ -99,8 +101,12 @@ private:
     void ShowPromo(int n);
     void PromoTick();
     void RunStep(UINT_PTR id);
-    // The copy-and-install sequence; false when the wizard was cancelled.
-    bool RunCopyAndInstall();
+    enum class ECopyOutcome { Completed, Cancelled, Failed };
+    // The copy-and-install sequence.
+    ECopyOutcome RunCopyAndInstall();
+    // Rolls back what the run created and ends the wizard: cancelled (1602)
+    // or failed (1603, after the one box that says why).
+    void EndUnfinished(bool failed);
     void RegisterListedFiles();
     void StopMediaServer();
     void RunShellRegistration();

@@ -101,7 +101,10 @@ VLString CSelectPathPpg::ComputeDefaultFolder(CWizardServices& services, const I
 
 void CSelectPathPpg::SetDestination(const VLString& path)
 {
-    Options().DestinationFolder = path.IsEmpty() ? VLString() : VLPath::AddTrailingBackslash(path);
+    // The checks must see the folder the files would really go to: ".."
+    // could otherwise lead past the Windows-folder check into the Windows
+    // folder.
+    Options().DestinationFolder = path.IsEmpty() ? VLString() : VLPath::AddTrailingBackslash(VLPath::ResolveDots(path));
     if (m_folder.HasWindow())
         m_folder.SetPath(Options().DestinationFolder);
 }

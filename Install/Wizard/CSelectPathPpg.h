@@ -38,8 +38,8 @@ public:
     bool MayLeaveForwards() override;
     bool Validate() override;
 
-    // DestinationFolder = path with a trailing backslash (empty stays empty);
-    // the control shows it.
+    // DestinationFolder = path with "." and ".." resolved and a trailing
+    // backslash (empty stays empty); the control shows it.
     void SetDestination(const VLString& path);
     VLFolderNameCtrl& GetFolderControl() { return m_folder; }
 

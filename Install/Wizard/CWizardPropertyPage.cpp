@@ -2,6 +2,8 @@
 
 #include "CInstallWizard.h"
 #include "CWizardServices.h"
+#include "InstallExitCodes.h"
+#include "VLLog.h"
 #include "VLLayoutUnits.h"
 
 CWizardPropertyPage::CWizardPropertyPage(CInstallWizard& wizard, const wchar_t* headerTitle,
@@ -35,6 +37,14 @@ bool CWizardPropertyPage::AcceptActivation()
         return true;
     if (Validate())
         return false;
+    if (Options().Silent) {
+        // Nobody is there to correct the answer: showing the page would wait
+        // for good (and its own skip rule would check the same default again).
+        VLLog::WriteFormat(L"CWizardPropertyPage", L"Silent: the defaults of page \"%s\" are refused; the installation fails",
+                           m_headerTitle);
+        m_installWizard.EndModal(kExitFatalError);
+        return true;
+    }
     // The defaults do not hold: ask after all, and stop skipping from here on.
     Options().Express = false;
     return true;

@@ -1,5 +1,7 @@
 #include "CWizardServices.h"
 
+#include "VLUserMessage.h"
+
 #include "VLProcessRecord.h"
 
 namespace {
@@ -123,6 +125,10 @@ void CWizardServices::ShowMessage(HWND owner, const VLString& caption, const VLS
     IVLMessages* messages = m_tools ? m_tools->GetMessages() : nullptr;
     if (!messages)
         return;
+    if (VLUserMessage::IsUnattended()) {
+        VLUserMessage::LogUnshown(caption, text, L"OK");
+        return;
+    }
     VLString ok = Translate(L"OK");
     const wchar_t* buttons[] = {ok.GetString()};
     messages->ShowBox(owner, caption.GetString(), text.GetString(), buttons, 1);
@@ -131,6 +137,10 @@ void CWizardServices::ShowMessage(HWND owner, const VLString& caption, const VLS
 bool CWizardServices::AskYesNo(HWND owner, const VLString& caption, const VLString& text) const
 {
     IVLMessages* messages = m_tools ? m_tools->GetMessages() : nullptr;
+    if (messages && VLUserMessage::IsUnattended()) {
+        VLUserMessage::LogUnshown(caption, text, L"No");
+        return false;
+    }
     return messages && messages->ShowYesNo(owner, caption.GetString(), text.GetString()) == IDYES;
 }
 

@@ -265,3 +265,50 @@ VLString VLPath::GetFileName(const VLString& path)
     size_t at = text.rfind(L'\\');
     return at == std::wstring::npos ? path : VLFromStd(text.substr(at + 1));
 }
+
+VLString VLPath::ResolveDots(const VLString& path)
+{
+    std::wstring text = VLToStd(path);
+    for (wchar_t& ch : text) {
+        if (ch == L'/')
+            ch = L'\\';
+    }
+    // The part ".." cannot leave: "X:" or "\\server\share".
+    size_t rootEnd = 0;
+    if (text.size() >= 3 && iswalpha(text[0]) && text[1] == L':' && text[2] == L'\\') {
+        rootEnd = 2;
+    } else if (text.size() >= 3 && text[0] == L'\\' && text[1] == L'\\' && text[2] != L'\\' && text[2] != L'?' &&
+               text[2] != L'.') {
+        size_t server = text.find(L'\\', 2);
+        if (server == std::wstring::npos || server == 2)
+            return path;
+        size_t share = text.find(L'\\', server + 1);
+        if (share == server + 1)
+            return path;
+        rootEnd = share == std::wstring::npos ? text.size() : share;
+    } else {
+        return path;
+    }
+    const bool trailing = text.size() > rootEnd && text.back() == L'\\';
+    std::vector<std::wstring> parts;
+    size_t at = rootEnd;
+    while (at < text.size()) {
+        size_t next = text.find(L'\\', at);
+        if (next == std::wstring::npos)
+            next = text.size();
+        std::wstring part = text.substr(at, next - at);
+        if (part == L"..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != L".") {
+            parts.push_back(part);
+        }
+        at = next + 1;
+    }
+    std::wstring result = text.substr(0, rootEnd);
+    for (const std::wstring& part : parts)
+        result += L"\\" + part;
+    if (trailing || parts.empty())
+        result += L'\\';
+    return VLFromStd(result);
+}

@@ -31,6 +31,13 @@ public:
     // "\\?\" (or "\\?\UNC\" for a network path) in front.
     static VLString ApplyLongPathRule(const VLString& path);
 
+    // An absolute path ("X:\..." or "\\server\share\...") with "/" turned
+    // into "\", doubled separators dropped and "." and ".." segments
+    // resolved; ".." never climbs above the drive or the share. A trailing
+    // backslash stays when there was one. Any other text comes back
+    // unchanged: a relative path has no folder it could be resolved against.
+    static VLString ResolveDots(const VLString& path);
+
     // "X:\..." or "\\" followed by a letter or digit.
     static bool IsValidAbsolutePath(const VLString& path);
     // Not empty, not an address, not a token or XML form, not a virtual item.

@@ -17,4 +17,13 @@ public:
     static void SetHandler(Handler handler, void* context, Handler* previous = nullptr,
                            void** previousContext = nullptr);
     static int Show(const VLString& caption, const VLString& text, UINT type = MB_OK | MB_ICONINFORMATION);
+
+    // An unattended run (the installer's "Silent") shows no box at all: no
+    // person is there to answer, and a box would stop the run for good.
+    // Every box of the program asks IsUnattended first; while it is on, Show
+    // and the program's own boxes log the box and take its default answer.
+    static void SetUnattended(bool unattended);
+    static bool IsUnattended();
+    // The log line for a box that was not shown, and the answer taken.
+    static void LogUnshown(const wchar_t* caption, const wchar_t* text, const wchar_t* answer);
 };

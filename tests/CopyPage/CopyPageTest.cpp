@@ -202,7 +202,7 @@ IVLTools* CopyPageTest::s_tools = nullptr;
 
 // --- rules ----------------------------------------------------------------
 
-TEST(CopyPageRules, PromotionTimingHasAtLeastOnePictureAndOneSecond)
+TEST(CopyPageRules, PromotionTimingHasAtLeastOnePictureAndOneSecondAndAtMostAMinute)
 {
     struct Case {
         int count, total;
@@ -215,6 +215,9 @@ TEST(CopyPageRules, PromotionTimingHasAtLeastOnePictureAndOneSecond)
         {4, 4000, 4, 4000, 1000},  // a change every second
         {3, 1000, 3, 1000, 333},   // integer division
         {1, 999, 1, 1000, 1000},
+        {1, 2147483647, 1, 60000, 60000},   // a mistyped value would hold the page for 24 days
+        {2, 60001, 2, 60000, 30000},
+        {1000000, 4000, 40, 4000, 100},     // no picture shows for less than 100 ms
     };
     for (const Case& c : cases) {
         CPromoTiming t = CPromoTiming::FromValues(c.count, c.total);

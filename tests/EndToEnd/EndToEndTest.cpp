@@ -1,8 +1,10 @@
 // The real Setup.exe on a copy of the sample package, in a prefix of its own
 // that starts fresh with every run: a silent install checked file by file and
 // value by value, the same package again with "AllowDowngrade" 0, a program
-// file held open without sharing, a locked core module answered Retry and
-// then Cancel, and a portable install through the wizard's pages.
+// file held open without sharing, a locked core module (waited for when
+// silent, answered Retry and then Cancel when not), and a portable install
+// through the wizard's pages.
+#include "EndToEndSupport.h"
 #include "StandinJournal.h"
 #include "VLTestAutomation.h"
 #include "WizardDriver.h"
@@ -18,134 +20,14 @@
 #include <vector>
 
 using namespace vltest;
+using wizardtest::NoBox;
 
 namespace {
 
-constexpr DWORD kWait = 120000;  // a cold start in a fresh prefix is slow
+using namespace e2e;
 const std::wstring kRoot = L"C:\\VLEndToEnd\\";
 const std::wstring kPackage = kRoot + L"Package\\";
 const std::wstring kJournal = kRoot + L"journal.txt";
-const std::wstring kDestination = L"C:\\Program Files\\Velmora Group\\Auralis 22\\";
-const wchar_t kSettingsKey[] = L"Software\\Velmora Labs\\Quenbox";
-const wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Auralis 22";
-const wchar_t kInstallationsKey[] = L"Software\\Velmora Labs\\Nuvicore\\Installations";
-
-std::wstring FromUnix(const char* variable, const wchar_t* tail)
-{
-    const char* value = std::getenv(variable);
-    std::wstring path = L"Z:";
-    for (const char* p = value ? value : ""; *p; ++p)
-        path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
-    return path + tail;
-}
-
-std::string Narrow(const std::wstring& text)
-{
-    std::string out;
-    for (wchar_t c : text)
-        out += c < 128 ? static_cast<char>(c) : '?';
-    return out;
-}
-
-bool Exists(const std::wstring& path)
-{
-    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-LONGLONG SizeOf(const std::wstring& path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
-        return -1;
-    return (static_cast<LONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
-// Relative paths of every file below folder (with a trailing backslash).
-void ListFiles(const std::wstring& folder, const std::wstring& relative, std::vector<std::wstring>& files)
-{
-    WIN32_FIND_DATAW found;
-    HANDLE find = ::FindFirstFileW((folder + relative + L"*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        std::wstring name = found.cFileName;
-        if (name == L"." || name == L"..")
-            continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            ListFiles(folder, relative + name + L"\\", files);
-        else
-            files.push_back(relative + name);
-    } while (::FindNextFileW(find, &found));
-    ::FindClose(find);
-}
-
-void CopyTree(const std::wstring& from, const std::wstring& to)
-{
-    ::CreateDirectoryW(to.c_str(), nullptr);
-    WIN32_FIND_DATAW found;
-    HANDLE find = ::FindFirstFileW((from + L"*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        std::wstring name = found.cFileName;
-        if (name == L"." || name == L"..")
-            continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            CopyTree(from + name + L"\\", to + name + L"\\");
-        else
-            ::CopyFileW((from + name).c_str(), (to + name).c_str(), FALSE);
-    } while (::FindNextFileW(find, &found));
-    ::FindClose(find);
-}
-
-void DeleteTree(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW found;
-    HANDLE find = ::FindFirstFileW((folder + L"*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            std::wstring path = folder + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                DeleteTree(path + L"\\");
-            } else {
-                ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                ::DeleteFileW(path.c_str());
-            }
-        } while (::FindNextFileW(find, &found));
-        ::FindClose(find);
-    }
-    ::RemoveDirectoryW(folder.c_str());
-}
-
-bool WriteText(const std::wstring& path, const std::string& text)
-{
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    bool ok = ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) != 0;
-    ::CloseHandle(file);
-    return ok;
-}
-
-std::wstring RegText(HKEY root, const std::wstring& key, const wchar_t* name)
-{
-    wchar_t buffer[2048] = {};
-    DWORD size = sizeof buffer;
-    if (::RegGetValueW(root, key.c_str(), name, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, buffer,
-                       &size) != ERROR_SUCCESS)
-        return L"<missing>";
-    return buffer;
-}
-
-bool RegDword(HKEY root, const std::wstring& key, const wchar_t* name, DWORD& value)
-{
-    DWORD size = sizeof value;
-    return ::RegGetValueW(root, key.c_str(), name, RRF_RT_REG_DWORD, nullptr, &value, &size) == ERROR_SUCCESS;
-}
 
 // "a.b.c.d" of a file's version resource; empty without one.
 std::wstring FileVersion(const std::wstring& path)
@@ -193,35 +75,13 @@ int CountRegistrations(const std::vector<StandinJournalEntry>& journal, const wc
     return count;
 }
 
-// A file held open without any sharing until the object goes.
-class HeldFile {
-public:
-    explicit HeldFile(const std::wstring& path)
-        : m_handle(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr))
-    {
-    }
-    ~HeldFile() { Release(); }
-    bool IsHeld() const { return m_handle != INVALID_HANDLE_VALUE; }
-    void Release()
-    {
-        if (m_handle != INVALID_HANDLE_VALUE)
-            ::CloseHandle(m_handle);
-        m_handle = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE m_handle;
-};
-
 class EndToEndTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        std::wstring source = FromUnix("VL_BUILD_DIR", L"\\test-package\\");
-        ASSERT_TRUE(Exists(source + L"Setup.exe")) << "sample package missing: " << Narrow(source);
         DeleteTree(kRoot);
         ::CreateDirectoryW(kRoot.c_str(), nullptr);
-        CopyTree(source, kPackage);
+        ASSERT_TRUE(CopySamplePackage(kPackage)) << "sample package missing";
         // The stand-ins and every program they start write here.
         ::SetEnvironmentVariableW(L"VL_STANDIN_JOURNAL", kJournal.c_str());
     }
@@ -250,53 +110,14 @@ protected:
     DWORD RunSetup(const std::wstring& arguments, const std::function<void(TestProcess&)>& whileRunning = {},
                    double* seconds = nullptr)
     {
-        TestProcess setup;
         auto start = std::chrono::steady_clock::now();
-        EXPECT_TRUE(setup.Start(kPackage + L"Setup.exe", arguments));
-        if (whileRunning)
-            whileRunning(setup);
-        DWORD exitCode = 0xDEAD;
-        if (!setup.Wait(kWait, exitCode)) {
-            ADD_FAILURE() << "Setup.exe did not end";
-            setup.Kill();
-        }
+        SetupRun run = e2e::RunSetup(kPackage, arguments, whileRunning);
         if (seconds)
             *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        return exitCode;
-    }
-
-    static void ForgetInstallation()
-    {
-        DeleteTree(kDestination);
-        ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, kUninstallKey);
-        ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, kInstallationsKey);
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
-        ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, kSettingsKey);
+        EXPECT_TRUE(run.boxes.empty()) << "a box appeared: " << Narrow(run.boxes.empty() ? L"" : run.boxes[0]);
+        return run.exitCode;
     }
 };
-
-// Waits for a box of the process with this caption and presses a button;
-// returns its text.
-std::wstring Answer(TestProcess& process, const wchar_t* caption, const wchar_t* button,
-                    const std::function<void()>& beforePressing = {})
-{
-    for (int i = 0; i < 1200; ++i) {
-        for (HWND box : FindProcessWindows(process.Id(), L"#32770")) {
-            DialogContent content = ReadDialog(box);
-            if (content.caption != caption)
-                continue;
-            if (beforePressing)
-                beforePressing();
-            EXPECT_TRUE(PressButton(content, button)) << Narrow(caption) << ": no button " << Narrow(button);
-            return content.text;
-        }
-        if (!process.IsRunning())
-            break;
-        ::Sleep(50);
-    }
-    ADD_FAILURE() << "no box \"" << Narrow(caption) << "\"";
-    return L"";
-}
 
 }  // namespace
 
@@ -472,36 +293,43 @@ TEST_F(EndToEndTest, TargetHeldOpenIsReplacedAtRestart)
                          L"PendingFileRenameOperations");
 }
 
-TEST_F(EndToEndTest, LockedCoreModuleRetryAfterReleaseThenCancel)
+TEST_F(EndToEndTest, LockedCoreModuleWaitedForWhenSilentRetryThenCancelWhenNot)
 {
     const std::wstring core = kDestination + L"VLPlayer.dll";
     const std::wstring want =
         L"Install Wizard could not copy necessary files to the destination folder.\r\n\r\n"
         L"Please ensure that the file '" + core + L"' is not in use.";
 
-    // Retry once the lock is gone: the installation completes.
+    // Silent, and the lock goes within the retries: installed, and no box.
     ForgetInstallation();
     ::SHCreateDirectoryExW(nullptr, kDestination.c_str(), nullptr);
     {
         HeldFile held(core);
         ASSERT_TRUE(held.IsHeld());
         DWORD exitCode = RunSetup(L"/Silent", [&](TestProcess& setup) {
-            std::wstring text = Answer(setup, L"Failure Copying System File", L"Retry", [&] { held.Release(); });
-            EXPECT_EQ(text, want);
+            // The first attempt comes after the licence page's start; hold a
+            // little past it.
+            for (int i = 0; i < 400 && !Exists(kDestination + L"VLAudio.dll"); ++i)
+                ::Sleep(25);
+            ::Sleep(1500);
+            held.Release();
+            EXPECT_TRUE(NoBox(setup.Id()));
         });
         EXPECT_EQ(exitCode, 0u);
         EXPECT_EQ(SizeOf(core), SizeOf(kPackage + L"Quenbox\\VLPlayer.dll"));
         EXPECT_TRUE(Exists(kDestination + L"Auralis.exe"));
     }
 
-    // Cancel: the critical-error box, then the wizard ends cancelled and
-    // nothing after the core modules is done.
+    // Not silent: Retry while still locked asks again; Cancel shows the
+    // critical error, the wizard ends cancelled, and what the run copied is
+    // taken away again.
     ForgetInstallation();
     ::SHCreateDirectoryExW(nullptr, kDestination.c_str(), nullptr);
     {
         HeldFile held(core);
         ASSERT_TRUE(held.IsHeld());
-        DWORD exitCode = RunSetup(L"/Silent", [&](TestProcess& setup) {
+        DWORD exitCode = RunSetup(L"/Upgrade", [&](TestProcess& setup) {
+            EXPECT_EQ(Answer(setup, L"Failure Copying System File", L"Retry"), want);
             EXPECT_EQ(Answer(setup, L"Failure Copying System File", L"Cancel"), want);
             EXPECT_EQ(Answer(setup, L"Install Error", L"OK"),
                       L"Install Wizard encountered a critical error and must close.\r\n\r\n"
@@ -510,7 +338,11 @@ TEST_F(EndToEndTest, LockedCoreModuleRetryAfterReleaseThenCancel)
         });
         EXPECT_EQ(exitCode, 1602u);
         EXPECT_FALSE(Exists(kDestination + L"Auralis.exe"));
+        EXPECT_FALSE(Exists(kDestination + L"VLAudio.dll"));  // copied by this run before the locked one
+        EXPECT_TRUE(Exists(core));                             // there before the run
         EXPECT_EQ(RegText(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayName"), L"<missing>");
+        EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kInstallationsKey));
+        EXPECT_EQ(LastLine(NewestLog()).substr(13), L"[Setup] Setup finished: cancelled by the user (exit code 1602)");
     }
 }
 

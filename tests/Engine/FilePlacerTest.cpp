@@ -355,3 +355,62 @@ TEST(FilePlacer, ServerIsStoppedBeforeItsProgramIsReplaced)
     EXPECT_EQ(f.Runner.Calls[0].Path, Str(target));
     EXPECT_EQ(f.Runner.Calls[0].Argument, L"stop");
 }
+
+// A package file that cannot be read is no target in use: the copy stops at
+// once, the journal names the package file, and a rollback takes away what
+// the copy created while leaving what was there before.
+TEST(FilePlacer, UnreadableSourceFailsTheCopyAndRollbackRemovesWhatItCreated)
+{
+    CEngineFixture f;
+    VLString quenbox = f.Installer + L"Quenbox\\";
+    WriteTextFile(quenbox + L"a.txt", "a");
+    WriteTextFile(quenbox + L"Skins\\b.txt", "b");
+    WriteTextFile(quenbox + L"Skins\\Deep\\c.txt", "c");
+    WriteTextFile(quenbox + L"Zeta\\z.txt", "z");
+    WriteTextFile(f.Destination + L"Kept.txt", "kept");
+    WriteTextFile(f.Destination + L"a.txt", "old a");
+    VLUniqueFile held = HoldOpen(quenbox + L"Skins\\Deep\\c.txt");
+    ASSERT_TRUE(held.IsValid());
+
+    CRecordingProgress progress;
+    CFilePlacer placer(f.Context);
+    EXPECT_FALSE(placer.CopyFolder(kModeAlwaysOverwrite, &progress, f.Destination, quenbox, nullptr));
+    CInstallJournal& journal = f.Context.Journal;
+    ASSERT_TRUE(journal.HasFailed());
+    EXPECT_EQ(Str(journal.GetFailure().Path), Str(quenbox + L"Skins\\Deep\\c.txt"));
+    EXPECT_NE(Str(journal.GetFailure().Text).find(L"Could not read the package file"), std::wstring::npos);
+    ASSERT_FALSE(progress.Positions.empty());
+    EXPECT_LT(progress.Positions.back(), 100);  // stopped at the failure
+    EXPECT_EQ(f.Deferred.PendingInstall.GetCount(), 0);  // nothing staged for a file that is not in use
+    EXPECT_FALSE(VLFileSystem::DirectoryExists(f.Destination + L"Setup\\"));
+    EXPECT_FALSE(f.Deferred.RestartRequired);
+
+    EXPECT_GE(journal.Rollback(), 1);
+    std::vector<std::wstring> left;
+    WIN32_FIND_DATAW found;
+    VLUniqueFind find(::FindFirstFileW(f.Destination + L"*", &found));
+    ASSERT_TRUE(find.IsValid());
+    do {
+        if (found.cFileName[0] != L'.')
+            left.push_back(found.cFileName);
+    } while (::FindNextFileW(find.Get(), &found));
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::wstring>{L"Kept.txt", L"a.txt"}));
+    EXPECT_EQ(ReadTextFile(f.Destination + L"a.txt"), "a");  // overwritten: cannot be brought back
+    EXPECT_EQ(ReadTextFile(f.Destination + L"Kept.txt"), "kept");
+}
+
+// A missing source (or a dangling link in the package) fails the same way
+// and is logged as a package file that cannot be read.
+TEST(FilePlacer, MissingSourceFails)
+{
+    CEngineFixture f;
+    CFilePlacer placer(f.Context);
+    CPlaceResult r = placer.PlaceFile(f.Installer + L"Quenbox\\gone.dll", f.Destination + L"gone.dll",
+                                      kModeAlwaysOverwrite, nullptr);
+    EXPECT_TRUE(r.Failed);
+    EXPECT_FALSE(r.Staged);
+    EXPECT_EQ(r.Registration, ERegistration::None);  // nothing registered for a file that is not there
+    EXPECT_EQ(f.Context.Journal.GetFailure().Error, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_TRUE(f.Runner.Calls.empty());
+}

@@ -141,6 +141,31 @@ TEST(PlacementRules, CopyFailureTable)
     }
 }
 
+// Only a target held by another program may wait for the restart; every
+// other failure ends the install.
+TEST(PlacementRules, CopyFailureClassification)
+{
+    struct Case {
+        DWORD error;
+        bool sourceReadable;
+        ECopyFailureKind want;
+    } cases[] = {
+        {ERROR_SHARING_VIOLATION, true, ECopyFailureKind::TargetInUse},
+        {ERROR_LOCK_VIOLATION, true, ECopyFailureKind::TargetInUse},
+        {ERROR_USER_MAPPED_FILE, true, ECopyFailureKind::TargetInUse},
+        {ERROR_SHARING_VIOLATION, false, ECopyFailureKind::Fatal},  // the source is the one held open
+        {ERROR_DISK_FULL, true, ECopyFailureKind::Fatal},
+        {ERROR_HANDLE_DISK_FULL, true, ECopyFailureKind::Fatal},
+        {ERROR_FILE_NOT_FOUND, false, ECopyFailureKind::Fatal},     // missing source or dangling link
+        {ERROR_ACCESS_DENIED, false, ECopyFailureKind::Fatal},      // no read permission
+        {ERROR_ACCESS_DENIED, true, ECopyFailureKind::Fatal},       // a target Windows refuses
+        {ERROR_PATH_NOT_FOUND, true, ECopyFailureKind::Fatal},
+        {ERROR_INVALID_NAME, true, ECopyFailureKind::Fatal},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VLClassifyCopyFailure(c.error, c.sourceReadable), c.want) << c.error << " " << c.sourceReadable;
+}
+
 TEST(PlacementRules, SixtyFourBitFiles)
 {
     VLString x64 = VLString(kDest) + L"x64\\";

@@ -28,6 +28,27 @@ TEST(PathTest, AddTrailingBackslash)
         EXPECT_EQ(Std(VLPath::AddTrailingBackslash(c.in)), c.want) << "input: " << Std(c.in);
 }
 
+// The destination checks see the folder the files would really go to.
+TEST(PathTest, ResolveDots)
+{
+    const TextCase cases[] = {
+        {L"C:\\Program Files\\..\\Windows\\Auralis 22", L"C:\\Windows\\Auralis 22"},
+        {L"C:\\Program Files\\..\\Windows\\Auralis 22\\", L"C:\\Windows\\Auralis 22\\"},
+        {L"C:\\a\\.\\b\\\\c", L"C:\\a\\b\\c"},
+        {L"C:/a/b/../c", L"C:\\a\\c"},
+        {L"C:\\..\\..\\x", L"C:\\x"},                 // never above the drive
+        {L"C:\\a\\..", L"C:\\"},
+        {L"\\\\server\\share\\..\\x\\", L"\\\\server\\share\\x\\"},  // nor above the share
+        {L"Auralis", L"Auralis"},                    // relative: unchanged, refused later
+        {L"..\\Auralis", L"..\\Auralis"},
+        {L"C:Auralis", L"C:Auralis"},
+        {L"", L""},
+        {L"\\\\?\\C:\\a\\..\\b", L"\\\\?\\C:\\a\\..\\b"},     // Windows takes those as they are
+    };
+    for (const TextCase& c : cases)
+        EXPECT_EQ(Std(VLPath::ResolveDots(c.in)), c.want) << "input: " << Std(c.in);
+}
+
 TEST(PathTest, CleanPath)
 {
     const TextCase cases[] = {

@@ -155,6 +155,27 @@ TEST_F(WizardFixture, CancelTellsThePageAndEndsWithTwo)
     EXPECT_EQ(wizard.GetModalResult(), 2);
 }
 
+// A click that reaches a disabled Cancel button (BM_CLICK posted by
+// automation or an accessibility tool) must not end the wizard.
+TEST_F(WizardFixture, DisabledCancelIgnoresClicksHoweverTheyArrive)
+{
+    class NoCancelPage : public TestPage {
+    public:
+        NoCancelPage() : TestPage(L"N") {}
+        bool IsCancelEnabled() override { return false; }
+    };
+    pages.push_back(new NoCancelPage());
+    wizard.AppendPage(pages.back(), true);
+    Build(1);
+    ASSERT_EQ(Index(), 0);
+    EXPECT_FALSE(::IsWindowEnabled(wizard.GetCancelButton().GetHwnd()));
+    ::PostMessageW(wizard.GetCancelButton().GetHwnd(), BM_CLICK, 0, 0);
+    PumpFor(200);
+    wizard.CancelClicked();
+    EXPECT_EQ(wizard.GetModalResult(), -1);
+    EXPECT_EQ(Log(), L"");
+}
+
 TEST_F(WizardFixture, ChromeFollowsThePage)
 {
     Build();

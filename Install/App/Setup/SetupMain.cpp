@@ -9,6 +9,7 @@
 #include "InstallerFolder.h"
 #include "VLLayoutUnits.h"
 #include "VLToolsHost.h"
+#include "VLLog.h"
 
 namespace {
 // The one application object, made before wWinMain runs.
@@ -41,5 +42,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR commandTail, i
     CInstallApp& app = g_installApp;
     SplitCommandLine(commandTail, app.GetArguments());
     app.Hooks().runWizard = [] { return RunInstallWizard(); };
-    return app.Run(instance, previous, showCommand);
+    int exitCode = app.Run(instance, previous, showCommand);
+    // Deployment tools read only the exit code; the log's last line says it too.
+    VLLog::WriteFormat(L"Setup", L"Setup finished: %s (exit code %d)", InstallExitCodeText(exitCode), exitCode);
+    VLLog::Close();
+    return exitCode;
 }

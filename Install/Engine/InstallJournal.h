@@ -1,0 +1,51 @@
+#pragma once
+// What one install run created, and the first failure that ends it. The
+// placer notes every file and folder it makes that was not there before;
+// when the run fails or the user gives up, Rollback removes them again (the
+// newest first), so a failed install leaves no half-copied product behind.
+// Files that existed before the run and were overwritten cannot be brought
+// back and stay as the copy left them.
+
+#include "VLString.h"
+#include "VLStringArray.h"
+
+#include <windows.h>
+
+// Why an install failed: the file concerned, the Windows error and a text
+// for the log and the box.
+struct CInstallFailure {
+    VLString Path;
+    DWORD Error = ERROR_SUCCESS;
+    VLString Text;
+};
+
+class CInstallJournal {
+public:
+    // A file this run created (it did not exist before the copy).
+    void NoteCreatedFile(const VLString& path);
+    // Creates folder and its missing parents; the ones that were missing are
+    // noted. False when the folder cannot be made.
+    bool CreateFolder(const VLString& folder);
+
+    // The first failure is kept; later ones only go to the log.
+    void Fail(const VLString& path, DWORD error, const VLString& text);
+    bool HasFailed() const { return m_failed; }
+    const CInstallFailure& GetFailure() const { return m_failure; }
+
+    // Deletes the noted files (newest first), then the noted folders that are
+    // empty, deepest first. Returns the number of files deleted.
+    int Rollback();
+
+    const VLStringArray& GetCreatedFiles() const { return m_files; }
+    const VLStringArray& GetCreatedFolders() const { return m_folders; }
+
+private:
+    VLStringArray m_files;
+    VLStringArray m_folders;
+    CInstallFailure m_failure;
+    bool m_failed = false;
+};
+
+// "There is not enough space on the disk." and the like; the number alone
+// when Windows has no text for it.
+VLString VLSystemErrorText(DWORD error);

@@ -1,0 +1,74 @@
+#pragma once
+// What the tests of the real Setup.exe in the end-to-end prefix share: the
+// package copy, registry reads, files held open, the run with its boxes and
+// the installer's log.
+
+#include "VLTestAutomation.h"
+#include "VLTestFiles.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+constexpr DWORD kWait = 120000;  // a cold start in a fresh prefix is slow
+extern const std::wstring kDestination;  // the default install folder
+extern const wchar_t kSettingsKey[];
+extern const wchar_t kUninstallKey[];
+extern const wchar_t kInstallationsKey[];
+
+// A path below the folder named by an environment variable (a Unix path).
+std::wstring FromUnix(const char* variable, const wchar_t* tail);
+std::string Narrow(const std::wstring& text);
+LONGLONG SizeOf(const std::wstring& path);
+// Relative paths of every file below folder (with a trailing backslash).
+void ListFiles(const std::wstring& folder, const std::wstring& relative, std::vector<std::wstring>& files);
+bool WriteText(const std::wstring& path, const std::string& text);
+// "<missing>" when the value is not there.
+std::wstring RegText(HKEY root, const std::wstring& key, const wchar_t* name);
+bool RegDword(HKEY root, const std::wstring& key, const wchar_t* name, DWORD& value);
+bool KeyExists(HKEY root, const std::wstring& key);
+
+// A file held open without any sharing until the object goes.
+class HeldFile {
+public:
+    explicit HeldFile(const std::wstring& path, DWORD disposition = OPEN_ALWAYS);
+    ~HeldFile() { Release(); }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    bool IsHeld() const { return m_handle != INVALID_HANDLE_VALUE; }
+    void Release();
+
+private:
+    HANDLE m_handle;
+};
+
+// Copies the sample package of the build into `package` (emptied first).
+bool CopySamplePackage(const std::wstring& package);
+// Deletes the default install folder and every record and setting of the product.
+void ForgetInstallation();
+
+struct SetupRun {
+    DWORD exitCode = 0xDEAD;
+    bool ended = false;
+    std::vector<std::wstring> boxes;  // captions of the boxes that appeared
+};
+// Starts Setup.exe of the package and waits for it. `whileRunning` may drive
+// it; without one, every box that appears is noted and answered with its
+// last button, so a run that shows boxes still ends and the test sees them.
+SetupRun RunSetup(const std::wstring& package, const std::wstring& arguments,
+                  const std::function<void(vltest::TestProcess&)>& whileRunning = {});
+
+// Waits for a box of the process with this caption and presses a button;
+// returns its text (a test failure when none comes).
+std::wstring Answer(vltest::TestProcess& process, const wchar_t* caption, const wchar_t* button,
+                    const std::function<void()>& beforePressing = {});
+
+// The newest installer log of this user, whole, and its last line.
+std::wstring NewestLog();
+std::wstring LastLine(const std::wstring& log);
+
+}  // namespace e2e
