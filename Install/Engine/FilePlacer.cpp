@@ -127,6 +127,15 @@ CPlaceResult CFilePlacer::PlaceFile(const VLString& source, const VLString& targ
         VLString sysTarget = VLPath::ApplyLongPathRule(target);
         // A read-only or hidden target would refuse the delete and the copy.
         bool existed = ::SetFileAttributesW(sysTarget, FILE_ATTRIBUTE_NORMAL) != FALSE;
+        // The earlier copy goes only when the new one can be read, so a
+        // package file that cannot be read costs the installation nothing.
+        if (existed && !IsReadableSource(source)) {
+            DWORD error = ::GetLastError();
+            m_context.Journal.Fail(source, error, VLString::Format(L"Could not read the package file '%s': %s", source,
+                                                                   VLSystemErrorText(error)));
+            result.Failed = true;
+            return result;
+        }
         ::DeleteFileW(sysTarget);
         if (::CopyFileW(VLPath::ApplyLongPathRule(source), sysTarget, FALSE)) {
             result.Copied = true;

@@ -160,6 +160,8 @@ TEST_F(InstallFailureTest, UnreadablePackageFileFailsAndKeepsTheEarlierInstallat
     EXPECT_TRUE(LogHas(L"Could not read the package file"));
 
     EXPECT_EQ(FilesBelow(kDestination).size(), installed);
+    // The installed copy of the file that could not be read is kept.
+    EXPECT_TRUE(Exists(kDestination + L"Skins\\Skin 2\\Panels\\Element 4.dat"));
     EXPECT_TRUE(Exists(kDestination + L"Auralis.exe"));
     EXPECT_EQ(RegText(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayName"), L"Auralis 22");
     EXPECT_EQ(RegText(HKEY_LOCAL_MACHINE, record, L"Path"), kDestination);

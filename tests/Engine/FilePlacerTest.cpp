@@ -411,6 +411,6 @@ TEST(FilePlacer, MissingSourceFails)
     EXPECT_TRUE(r.Failed);
     EXPECT_FALSE(r.Staged);
     EXPECT_EQ(r.Registration, ERegistration::None);  // nothing registered for a file that is not there
-    EXPECT_EQ(f.Context.Journal.GetFailure().Error, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_NE(Str(f.Context.Journal.GetFailure().Text).find(L"Could not read the package file"), std::wstring::npos);
     EXPECT_TRUE(f.Runner.Calls.empty());
 }

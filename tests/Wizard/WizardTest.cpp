@@ -3,6 +3,9 @@
 // windows, driven from a second thread as a user would drive them.
 #include <gtest/gtest.h>
 
+#include "InstallExitCodes.h"
+#include "VLUserMessage.h"
+
 #include <functional>
 #include <thread>
 #include <vector>
@@ -602,23 +605,44 @@ TEST_F(WizardTest, ExistingInstallationSkipsTheDestinationPageUnlessPortable)
     EXPECT_EQ(box, L"Auralis can not be installed to an empty folder.\r\n\r\nPlease enter a new destination folder.");
 }
 
-TEST_F(WizardTest, BackFromAShownDestinationPageSkipsTheSetupPagesToTheLicence)
+// Silent: nobody could correct a refused default, so the destination page is
+// not shown at all; the run ends as failed (1603) and no box waits.
+TEST_F(WizardTest, RefusedDefaultEndsASilentRunWithoutShowingThePage)
 {
-    // Silent: the setup-type pages skip; the bad default makes the destination
-    // page show; Back then passes the skipping pages. (After an upgrade the
-    // custom page would show: the failed default ended express mode.)
     options.Silent = true;
     SetSetting(HKEY_CURRENT_USER, L"Installer", L"Install Directory", L"C:\\");
-    bool shown = false, backOnLicence = false;
+    VLUserMessage::SetUnattended(true);
+    bool box = false, shown = false;
+    int result = Run([&](HWND w) {
+        for (int i = 0; i < 40; ++i) {
+            box |= !NoBox(kPid);
+            shown |= Header(w).find(L"Destination Folder") != std::wstring::npos;
+            ::Sleep(25);
+        }
+    });
+    VLUserMessage::SetUnattended(false);
+    EXPECT_EQ(result, kExitFatalError);
+    EXPECT_FALSE(box);
+    EXPECT_FALSE(shown);
+}
+
+// An upgrade run skips the setup-type pages; the bad default makes the
+// destination page show and ends express mode, so Back reaches the custom
+// setup page, which skipped only because of express mode.
+TEST_F(WizardTest, BackFromAShownDestinationPageAfterTheExpressDefaultFailed)
+{
+    options.Upgrade = true;
+    SetSetting(HKEY_CURRENT_USER, L"Installer", L"Install Directory", L"C:\\");
+    bool shown = false, backOnCustom = false;
     int result = Run([&](HWND w) {
         if (!AnswerBox(kPid, L"Invalid Destination Folder", L"OK"))
             return;
         shown = WaitForPage(w, L"Destination Folder");
-        backOnLicence = Click(w, L"< Back") && WaitForPage(w, L"Welcome");
+        backOnCustom = Click(w, L"< Back") && WaitForPage(w, L"Setup Type") && FindButton(w, L"Portable install");
     });
     EXPECT_EQ(result, 99);
     EXPECT_TRUE(shown);
-    EXPECT_TRUE(backOnLicence);
+    EXPECT_TRUE(backOnCustom);
 }
 
 TEST_F(WizardTest, LeavingTheSetupTypePageAgainResetsPortable)

@@ -76,6 +76,15 @@ bool MakePackage(const std::wstring& folder, const char* features, const char* p
     if (!::CopyFileW(BuildPath(L"ProductModules\\NuvicoreTools.dll").c_str(),
                      (folder + L"Quenbox\\NuvicoreTools.dll").c_str(), FALSE))
         return false;
+    // The seven core modules and their 64-bit twins: an install fails
+    // without any of them.
+    ::CreateDirectoryW((folder + L"Quenbox\\x64").c_str(), nullptr);
+    for (const wchar_t* core : {L"VLAudio.dll", L"VLImage.dll", L"VLReader.dll", L"VLDisc.dll", L"VLPlayer.dll",
+                                L"VLWMFactory.dll", L"VLTelevision.dll"}) {
+        if (!WriteBytes(folder + L"Quenbox\\" + core, "core module") ||
+            !WriteBytes(folder + L"Quenbox\\x64\\" + core, "64-bit core module"))
+            return false;
+    }
     std::string xml = std::string("<?xml version=\"1.0\"?>\n<VLIC version=\"1.0\">\n<Product><Features>") + features +
                       "</Features>" + productExtra + "</Product>\n</VLIC>\n";
     return WriteBytes(folder + L"Quenbox\\Product.ini", kProductDocument) &&
