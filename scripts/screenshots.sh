@@ -24,7 +24,25 @@ for i in $(seq 1 3000); do printf 'padding %d\n' "$i" >"$package/Quenbox/Screens
 mkdir -p "$out"
 rm -f "$out"/*.png
 
+failing="$build/screenshot-package-failing"
+
 cleanup() { "$root/scripts/wine-prefix.sh" cleanup "$state" >/dev/null 2>&1 || true; }
+
+# Takes the pictures the driver asks for until it ends.
+take_pictures() {
+  while kill -0 "$driver_pid" 2>/dev/null; do
+    if [ -f "$handshake/request" ]; then
+      sleep 0.05  # the driver waited for the page to settle
+      name="$(cat "$handshake/request")"
+      picture="$out/${dpi}dpi-$name.png"
+      import -display "$DISPLAY" -window root "$picture"
+      convert "$picture" -trim +repage "$picture"
+      echo "screenshots: $picture"
+      rm -f "$handshake/request"
+    fi
+    sleep 0.1
+  done
+}
 trap cleanup EXIT
 
 for dpi in 96 144; do
@@ -42,22 +60,26 @@ for dpi in 96 144; do
   setup_pid=$!
   timeout 300 "$root/scripts/wine-run.sh" "$state" "$driver" "$winhandshake" &
   driver_pid=$!
-  while kill -0 "$driver_pid" 2>/dev/null; do
-    if [ -f "$handshake/request" ]; then
-      sleep 0.05  # the driver waited for the page to settle
-      name="$(cat "$handshake/request")"
-      picture="$out/${dpi}dpi-$name.png"
-      import -display "$DISPLAY" -window root "$picture"
-      convert "$picture" -trim +repage "$picture"
-      echo "screenshots: $picture"
-      rm -f "$handshake/request"
-    fi
-    sleep 0.1
-  done
+  take_pictures
   wait "$driver_pid" || echo "screenshots: the page walk at $dpi DPI stopped early" >&2
-  # The walk ends at the last page; whatever still runs is stopped with the prefix.
+  # The walk ends at the last page; whatever still runs is stopped.
   kill "$setup_pid" 2>/dev/null || true
-  cleanup
   wait "$setup_pid" 2>/dev/null || true
+
+  # A failed install's box: a folder stands where a program file must go, so
+  # its copy fails (and the run removes what it copied).
+  rm -rf "$failing"
+  cp -a "$package" "$failing"
+  echo "blocked" >"$failing/Quenbox/Data/Blocked.dat"
+  mkdir -p "$state/prefix/drive_c/Program Files/Velmora Group/Auralis 22/Data/Blocked.dat"
+  timeout 300 "$root/scripts/wine-run.sh" "$state" "$failing/Setup.exe" /Upgrade >/dev/null 2>&1 &
+  setup_pid=$!
+  timeout 300 "$root/scripts/wine-run.sh" "$state" "$driver" "$winhandshake" failure &
+  driver_pid=$!
+  take_pictures
+  wait "$driver_pid" || echo "screenshots: no failed-install box at $dpi DPI" >&2
+  kill "$setup_pid" 2>/dev/null || true
+  wait "$setup_pid" 2>/dev/null || true
+  cleanup
 done
 echo "screenshots: $(ls "$out"/*.png | wc -l) pictures in $out"

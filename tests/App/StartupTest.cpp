@@ -217,7 +217,7 @@ TEST_F(StartupTest, SecondInstanceIsTurnedAwayWhileTheFirstRuns)
     ASSERT_NE(wizard, nullptr);
 
     TestProcess second;
-    ASSERT_TRUE(second.Start(Setup(), L"/Silent"));
+    ASSERT_TRUE(second.Start(Setup(), L""));
     // Each installer keeps its own record, named by its process id.
     ASSERT_NE(WaitForWindow(second, kDialogClass, kWait), nullptr);
     VLSharedMemory firstBlock, secondBlock;
@@ -232,6 +232,12 @@ TEST_F(StartupTest, SecondInstanceIsTurnedAwayWhileTheFirstRuns)
               L"OK");
     DWORD exitCode = 0;
     ASSERT_TRUE(second.Wait(kWait, exitCode));
+    EXPECT_EQ(exitCode, static_cast<DWORD>(kExitAnotherInstallRunning));
+
+    // A silent one has nobody to read the box: it ends at once, the same way.
+    TestProcess silent;
+    ASSERT_TRUE(silent.Start(Setup(), L"/Silent"));
+    ASSERT_TRUE(silent.Wait(kWait, exitCode));
     EXPECT_EQ(exitCode, static_cast<DWORD>(kExitAnotherInstallRunning));
 
     // The first one is not affected.

@@ -1,7 +1,9 @@
 // Walks a running Setup.exe through its pages and asks for a screenshot of
 // each: it writes "<folder>\request" holding the picture's name and waits
 // until the script that takes the picture deletes the file.
-//   WizardScreenshotDriver.exe <handshake folder>
+//   WizardScreenshotDriver.exe <handshake folder> [failure]
+// With "failure" it waits for the box of an install that failed, takes it
+// and answers it.
 #include <windows.h>
 
 #include <cstdio>
@@ -76,6 +78,14 @@ int wmain(int argc, wchar_t** argv)
     if (!pid) {
         std::fputs("no wizard window\n", stderr);
         return 1;
+    }
+    if (argc > 2 && std::wstring(argv[2]) == L"failure") {
+        HWND box = vltest::WaitForWindowOf(pid, L"#32770", 60000);
+        if (!box)
+            return 1;
+        ::Sleep(300);
+        Shot(L"failed-install-box");
+        return AnswerBox(pid, L"Install Error", L"OK") ? 0 : 1;
     }
     if (!WaitForPage(w, L"Welcome"))
         return 1;
