@@ -62,7 +62,9 @@ for dpi in 96 144; do
   driver_pid=$!
   take_pictures
   wait "$driver_pid" || echo "screenshots: the page walk at $dpi DPI stopped early" >&2
-  # The walk ends at the last page; whatever still runs is stopped.
+  # The walk ends at the last page; Setup.exe completes the installation
+  # after it (and holds the single-instance mutex until then).
+  for _ in $(seq 1 300); do kill -0 "$setup_pid" 2>/dev/null || break; sleep 0.2; done
   kill "$setup_pid" 2>/dev/null || true
   wait "$setup_pid" 2>/dev/null || true
 

@@ -80,7 +80,12 @@ int wmain(int argc, wchar_t** argv)
         return 1;
     }
     if (argc > 2 && std::wstring(argv[2]) == L"failure") {
-        HWND box = vltest::WaitForWindowOf(pid, L"#32770", 60000);
+        HWND box = nullptr;
+        for (int i = 0; i < 1200 && !box; ++i) {
+            HWND found = vltest::WaitForWindowOf(pid, L"#32770", 50);
+            if (found && vltest::ReadDialog(found).caption == L"Install Error")
+                box = found;
+        }
         if (!box)
             return 1;
         ::Sleep(300);
