@@ -32,7 +32,7 @@ struct IVLProductInfo {
     // Name forms: 0, 1, 5 display names; 2 family name without version;
     // 3 name with version (records and folders). False for another form.
     virtual bool GetName(int form, IVLTextSink& out) = 0;
-    virtual bool GetVersion(IVLTextSink& out) = 0;       // version designation, "22.0.1.1805"
+    virtual bool GetVersion(IVLTextSink& out) = 0;  // version designation, "22.0.1.1805"
     virtual bool GetWebAddress(IVLTextSink& out) = 0;
     virtual bool GetMainProgram(IVLTextSink& out) = 0;   // file name of the main program
     virtual bool GetLauncherName(IVLTextSink& out) = 0;  // file name of the launcher
@@ -141,7 +141,7 @@ struct IVLTools {
     virtual IVLToolsTextServices* GetTextServices() = 0;
     virtual IVLFileServices* GetFileServices() = 0;
     virtual IVLNamedLock* CreateNamedLock(const wchar_t* name) = 0;  // null on failure
-    virtual void GetLocalDateTime(IVLTextSink& out) = 0;  // "yyyy-mm-dd hh:mm:ss"
+    virtual void GetLocalDateTime(IVLTextSink& out) = 0;             // "yyyy-mm-dd hh:mm:ss"
     // The process record's paths changed (the installed product's folder was
     // found or the destination chosen).
     virtual void OnProcessPathsChanged() = 0;

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 CLayoutHelper::CLayoutHelper(const RECT& area, int spacing) noexcept
-    : m_area(area), m_remaining(area), m_spacing(spacing)
+    : m_area(area),
+      m_remaining(area),
+      m_spacing(spacing)
 {
 }
 

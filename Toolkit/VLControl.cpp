@@ -28,11 +28,10 @@ bool VLControl::CreateControl(const wchar_t* className, const CreateArgs& args, 
 {
     if (m_hwnd && ::IsWindow(m_hwnd))
         return false;
-    HWND hwnd = ::CreateWindowExW(args.exStyle, className, args.text.GetString(),
-                                  WS_CHILD | WS_VISIBLE | typeStyle | args.style, args.rect.left, args.rect.top,
-                                  args.rect.right - args.rect.left, args.rect.bottom - args.rect.top, args.parent,
-                                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(args.id)),
-                                  ::GetModuleHandleW(nullptr), nullptr);
+    HWND hwnd = ::CreateWindowExW(
+        args.exStyle, className, args.text.GetString(), WS_CHILD | WS_VISIBLE | typeStyle | args.style, args.rect.left,
+        args.rect.top, args.rect.right - args.rect.left, args.rect.bottom - args.rect.top, args.parent,
+        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(args.id)), ::GetModuleHandleW(nullptr), nullptr);
     if (!hwnd)
         return false;
     ::SetPropW(hwnd, kObjectProp, this);

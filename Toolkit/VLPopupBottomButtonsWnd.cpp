@@ -46,16 +46,16 @@ void VLPopupBottomButtonsWnd::Layout()
     int right = client.right - Scale(8);
     for (auto it = m_buttons.rbegin(); it != m_buttons.rend(); ++it) {
         VLButton* button = it->button;
-        int width = std::max(Scale(75), CLayoutHelper::MeasureTextWidth(button->GetText(), VLLayoutUnits::GetFont()) +
-                                            Scale(16));
+        int width = std::max(Scale(75),
+                             CLayoutHelper::MeasureTextWidth(button->GetText(), VLLayoutUnits::GetFont()) + Scale(16));
         button->Move(RECT{right - width, top, right, top + height});
         right -= width + Scale(it->gapBefore);
     }
     if (m_text.GetHwnd()) {
         int textHeight = CLayoutHelper::MeasureTextHeight(L"Ag", 1000, VLLayoutUnits::GetFont());
         int textTop = top + (height - textHeight) / 2;
-        m_text.Move(RECT{client.left + Scale(8), textTop, std::max<LONG>(client.left + Scale(8), right),
-                         textTop + textHeight});
+        m_text.Move(
+            RECT{client.left + Scale(8), textTop, std::max<LONG>(client.left + Scale(8), right), textTop + textHeight});
     }
 }
 

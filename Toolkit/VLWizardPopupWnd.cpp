@@ -20,8 +20,8 @@ SIZE VLWizardPopupWnd::GetPreferredSize()
 {
     SIZE page = GetDefaultPageAreaSize();
     int width = kMarginUnits + page.cx + kMarginUnits;
-    int height = kHeaderHeightUnits + kMarginUnits + page.cy + kMarginUnits +
-                 VLPopupBottomButtonsWnd::GetRowHeightUnits();
+    int height =
+        kHeaderHeightUnits + kMarginUnits + page.cy + kMarginUnits + VLPopupBottomButtonsWnd::GetRowHeightUnits();
     return SIZE{Scale(width), Scale(height)};
 }
 

@@ -48,10 +48,9 @@ bool VLWnd::Create(const CreateArgs& args)
     if (!EnsureClass(className, args.backgroundColor, &VLWnd::WindowProc))
         return false;
     HMENU menuOrId = (args.style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<UINT_PTR>(args.id)) : nullptr;
-    HWND hwnd = ::CreateWindowExW(args.exStyle, className.c_str(), args.text.GetString(), args.style,
-                                  args.rect.left, args.rect.top, args.rect.right - args.rect.left,
-                                  args.rect.bottom - args.rect.top, args.parent, menuOrId,
-                                  ::GetModuleHandleW(nullptr), this);
+    HWND hwnd = ::CreateWindowExW(args.exStyle, className.c_str(), args.text.GetString(), args.style, args.rect.left,
+                                  args.rect.top, args.rect.right - args.rect.left, args.rect.bottom - args.rect.top,
+                                  args.parent, menuOrId, ::GetModuleHandleW(nullptr), this);
     if (!hwnd) {
         m_hwnd = nullptr;
         return false;

@@ -19,8 +19,7 @@ CInstallApp::~CInstallApp()
 
 bool CInstallApp::SkipKeysHeld()
 {
-    return (::GetKeyState(VK_CONTROL) & 0x8000) && (::GetKeyState(VK_SHIFT) & 0x8000) &&
-           (::GetKeyState('F') & 0x8000);
+    return (::GetKeyState(VK_CONTROL) & 0x8000) && (::GetKeyState(VK_SHIFT) & 0x8000) && (::GetKeyState('F') & 0x8000);
 }
 
 bool CInstallApp::Exit(int step, int exitCode)
@@ -119,9 +118,10 @@ bool CInstallApp::Initialize()
 
     // 8: folder tests go through the tools module, as every package reader does.
     InstallOptionsData& options = InstallOptions();
-    LoadInstallConfiguration(GetInstallerFolder(),
-                             {options.SupportFolders, options.LibraryFolder, options.MediaFolder, options.AllowDowngrade},
-                             [&tools](const VLString& folder) { return tools.FolderExists(folder); });
+    LoadInstallConfiguration(
+        GetInstallerFolder(),
+        {options.SupportFolders, options.LibraryFolder, options.MediaFolder, options.AllowDowngrade},
+        [&tools](const VLString& folder) { return tools.FolderExists(folder); });
 
     // 9
     ParseSwitches(commandLine);
@@ -138,10 +138,11 @@ bool CInstallApp::Initialize()
     // 12
     if (m_mutexHolder->createError == ERROR_ALREADY_EXISTS || m_mutexHolder->createError == ERROR_ACCESS_DENIED) {
         VLLog::Write(L"CInstallApp", L"Another installer holds the single-instance mutex");
-        tools.ShowBox(nullptr, L"Velmora Installer",
-                      tools.Translate(L"Another instance of the Velmora installer is already running on this system.\r\n\r\n") +
-                          tools.Translate(L"Please finish any other Velmora installations and try again."),
-                      {L"OK"}, false);
+        tools.ShowBox(
+            nullptr, L"Velmora Installer",
+            tools.Translate(L"Another instance of the Velmora installer is already running on this system.\r\n\r\n") +
+                tools.Translate(L"Please finish any other Velmora installations and try again."),
+            {L"OK"}, false);
         return Exit(12, kExitAnotherInstallRunning);
     }
 

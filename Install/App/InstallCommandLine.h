@@ -18,4 +18,7 @@ VLString JoinCommandLine(const VLStringArray& arguments);
 // Sets the switch fields of options from the joined text: pieces after each
 // "/" are matched by case-insensitive prefix, in a fixed order.
 void ParseSwitches(const wchar_t* joined, InstallOptionsData& options);
-inline void ParseSwitches(const wchar_t* joined) { ParseSwitches(joined, InstallOptions()); }
+inline void ParseSwitches(const wchar_t* joined)
+{
+    ParseSwitches(joined, InstallOptions());
+}

@@ -153,7 +153,8 @@ bool VLToolsHost::Load(const VLString& folder)
     VLUniqueModule module(::LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
     if (!module)
         return false;
-    auto entry = reinterpret_cast<VLGetToolsFn>(reinterpret_cast<void*>(::GetProcAddress(module.Get(), kVLToolsEntryName)));
+    auto entry =
+        reinterpret_cast<VLGetToolsFn>(reinterpret_cast<void*>(::GetProcAddress(module.Get(), kVLToolsEntryName)));
     if (entry == nullptr)
         return false;
     IVLTools* tools = entry(kVLToolsInterfaceVersion);
@@ -281,16 +282,18 @@ int VLToolsHost::ShowBox(HWND owner, const wchar_t* caption, const wchar_t* text
     std::vector<const wchar_t*> pointers;
     for (int i = 0; i < translated.GetCount(); ++i)
         pointers.push_back(translated[i]);
-    return m_tools->GetMessages()->ShowBox(owner, Translate(caption), translateText ? Translate(text) : VLString(text), pointers.data(),
-                                           static_cast<int>(pointers.size()));
+    return m_tools->GetMessages()->ShowBox(owner, Translate(caption), translateText ? Translate(text) : VLString(text),
+                                           pointers.data(), static_cast<int>(pointers.size()));
 }
 
 bool VLToolsHost::ShowLanguageSelection(HWND owner)
 {
-    return m_tools != nullptr && m_tools->GetLanguage() != nullptr && m_tools->GetLanguage()->ShowLanguageSelection(owner);
+    return m_tools != nullptr && m_tools->GetLanguage() != nullptr &&
+           m_tools->GetLanguage()->ShowLanguageSelection(owner);
 }
 
 bool VLToolsHost::FolderExists(const wchar_t* folder) const
 {
-    return m_tools != nullptr && m_tools->GetFileServices() != nullptr && m_tools->GetFileServices()->FolderExists(folder);
+    return m_tools != nullptr && m_tools->GetFileServices() != nullptr &&
+           m_tools->GetFileServices()->FolderExists(folder);
 }

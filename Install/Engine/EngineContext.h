@@ -28,7 +28,10 @@ struct CDeferredOperations {
     VLStringArray PendingRegistration;
     bool RestartRequired = false;
     bool ShellExtRegistrationAllowed = true;
-    CDeferredTargets Targets() { return {&PendingInstall, &PendingRegistration, &RestartRequired, &ShellExtRegistrationAllowed}; }
+    CDeferredTargets Targets()
+    {
+        return {&PendingInstall, &PendingRegistration, &RestartRequired, &ShellExtRegistrationAllowed};
+    }
 };
 
 // Product information the records need; filled from the product tools module.
@@ -37,9 +40,9 @@ struct CProductInfo {
     VLString NameForm3;           // name with version: records and folders
     VLString VersionDesignation;  // "DisplayVersion"
     VLString WebAddress;
-    VLString MainProgramFile;     // file name of the main program
-    VLString LauncherName;        // file name of the launcher
-    VLString ApplicationIcon;     // full path of the art file "application.ico"
+    VLString MainProgramFile;  // file name of the main program
+    VLString LauncherName;     // file name of the launcher
+    VLString ApplicationIcon;  // full path of the art file "application.ico"
 };
 
 // One open section of the product's settings store.
@@ -63,8 +66,7 @@ public:
     virtual VLString Translate(const VLString& text) = 0;
     // Shows a box with the given (already translated) texts and button
     // captions and returns the caption of the button pressed.
-    virtual VLString MessageBox(const VLString& caption, const VLString& text,
-                                const VLStringArray& buttons) = 0;
+    virtual VLString MessageBox(const VLString& caption, const VLString& text, const VLStringArray& buttons) = 0;
     // Null when the section cannot be opened; writes to it are then skipped.
     virtual std::unique_ptr<ISettingsSection> OpenSection(const wchar_t* path, int scope) = 0;
     // A registry key (created when missing) with the section interface; null
@@ -78,8 +80,8 @@ public:
 class IComponentRunner {
 public:
     virtual ~IComponentRunner() = default;
-    virtual bool RegisterInProcess(const VLString& path) = 0;          // DllRegisterServer
-    virtual bool RegisterWithRegSvr32x64(const VLString& path) = 0;    // native RegSvr32
+    virtual bool RegisterInProcess(const VLString& path) = 0;        // DllRegisterServer
+    virtual bool RegisterWithRegSvr32x64(const VLString& path) = 0;  // native RegSvr32
     // Runs program with one argument and waits; timeoutMs <= 0 waits without limit.
     virtual bool RunAndWait(const VLString& program, const VLString& argument, int timeoutMs) = 0;
 };
@@ -119,4 +121,3 @@ struct CInstallContext {
 
     VLString StagingFolder() const { return DestinationFolder + L"Setup\\"; }
 };
-

@@ -113,8 +113,9 @@ CPlaceResult CFilePlacer::PlaceFile(const VLString& source, const VLString& targ
 
     if (!EnsureFolderOf(target)) {
         DWORD error = ::GetLastError();
-        m_context.Journal.Fail(target, error, VLString::Format(L"Could not create the folder of '%s': %s", target,
-                                                               VLSystemErrorText(error)));
+        m_context.Journal.Fail(
+            target, error,
+            VLString::Format(L"Could not create the folder of '%s': %s", target, VLSystemErrorText(error)));
         result.Failed = true;
         return result;
     }
@@ -131,8 +132,9 @@ CPlaceResult CFilePlacer::PlaceFile(const VLString& source, const VLString& targ
         // package file that cannot be read costs the installation nothing.
         if (existed && !IsReadableSource(source)) {
             DWORD error = ::GetLastError();
-            m_context.Journal.Fail(source, error, VLString::Format(L"Could not read the package file '%s': %s", source,
-                                                                   VLSystemErrorText(error)));
+            m_context.Journal.Fail(
+                source, error,
+                VLString::Format(L"Could not read the package file '%s': %s", source, VLSystemErrorText(error)));
             result.Failed = true;
             return result;
         }
@@ -153,12 +155,11 @@ CPlaceResult CFilePlacer::PlaceFile(const VLString& source, const VLString& targ
             VLLog::WriteFormat(L"CFilePlacer::PlaceFile", L"Copy to '%s' failed (error %d)", target,
                                static_cast<int>(error));
             if (VLClassifyCopyFailure(error, readable) == ECopyFailureKind::Fatal) {
-                m_context.Journal.Fail(
-                    readable ? target : source, error,
-                    readable ? VLString::Format(L"Could not copy '%s' to '%s': %s", source, target,
-                                                VLSystemErrorText(error))
-                             : VLString::Format(L"Could not read the package file '%s': %s", source,
-                                                VLSystemErrorText(error)));
+                m_context.Journal.Fail(readable ? target : source, error,
+                                       readable ? VLString::Format(L"Could not copy '%s' to '%s': %s", source, target,
+                                                                   VLSystemErrorText(error))
+                                                : VLString::Format(L"Could not read the package file '%s': %s", source,
+                                                                   VLSystemErrorText(error)));
                 result.Failed = true;
                 return result;
             }
@@ -186,13 +187,13 @@ CPlaceResult CFilePlacer::PlaceFile(const VLString& source, const VLString& targ
         }
     }
 
-    result.Registration = VLDecideRegistration(source, result.Deferred, decision.Is64BitFile, registrationList != nullptr);
+    result.Registration =
+        VLDecideRegistration(source, result.Deferred, decision.Is64BitFile, registrationList != nullptr);
     RunRegistration(result.Registration, target, registrationList);
     return result;
 }
 
-void CFilePlacer::RunRegistration(ERegistration registration, const VLString& target,
-                                  VLStringArray* registrationList)
+void CFilePlacer::RunRegistration(ERegistration registration, const VLString& target, VLStringArray* registrationList)
 {
     switch (registration) {
     case ERegistration::AtRestart:
@@ -279,8 +280,8 @@ void CFilePlacer::NoteStaged(const VLString& staged)
 
 bool CFilePlacer::ReplaceAtRestart(const VLString& source, const VLString& target)
 {
-    auto moveFileEx = reinterpret_cast<MoveFileExFn>(
-        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "MoveFileExW"));
+    auto moveFileEx =
+        reinterpret_cast<MoveFileExFn>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "MoveFileExW"));
     if (!moveFileEx)
         return false;
     m_context.Journal.CreateFolder(m_context.StagingFolder());
@@ -315,8 +316,8 @@ bool CFilePlacer::StageForCompletion(const VLString& source, const VLString& tar
             m_context.Deferred.PendingInstall->Add(VLString::Format(L"%s|%s", target, staged));
         VLLog::WriteFormat(L"CFilePlacer::StageForCompletion", L"'%s' staged as '%s'", target, staged);
     } else {
-        VLLog::WriteFormat(L"CFilePlacer::StageForCompletion", L"'%s' left out: copy to '%s' failed (error %d)",
-                           source, staged, static_cast<int>(error));
+        VLLog::WriteFormat(L"CFilePlacer::StageForCompletion", L"'%s' left out: copy to '%s' failed (error %d)", source,
+                           staged, static_cast<int>(error));
     }
     if (target.IsEmpty() && packageMode) {
         // The data files beside a package travel with it.
@@ -358,8 +359,9 @@ CInstallFailure CFilePlacer::CopyCoreModulesOnce()
                 DWORD error = ::GetLastError();
                 VLLog::WriteFormat(L"CFilePlacer::CopyCoreModules", L"Package file '%s' cannot be read (error %d)",
                                    source, static_cast<int>(error));
-                return {source, error,
-                        VLString::Format(L"Could not read the package file '%s': %s", source, VLSystemErrorText(error))};
+                return {
+                    source, error,
+                    VLString::Format(L"Could not read the package file '%s': %s", source, VLSystemErrorText(error))};
             }
             VLString sysTarget = VLPath::ApplyLongPathRule(target);
             ::SetFileAttributesW(sysTarget, FILE_ATTRIBUTE_NORMAL);
@@ -399,8 +401,9 @@ bool CFilePlacer::CopyCoreModules()
             m_context.Journal.Fail(failed.Path, failed.Error, failed.Text);
             return false;
         }
-        VLString text = host->Translate(L"Install Wizard could not copy necessary files to the destination folder.\r\n\r\n") +
-                        VLString::Format(host->Translate(L"Please ensure that the file '%s' is not in use."), failed.Path);
+        VLString text =
+            host->Translate(L"Install Wizard could not copy necessary files to the destination folder.\r\n\r\n") +
+            VLString::Format(host->Translate(L"Please ensure that the file '%s' is not in use."), failed.Path);
         VLString retry = host->Translate(L"Retry");
         VLStringArray buttons;
         buttons.Add(retry);
@@ -408,9 +411,10 @@ bool CFilePlacer::CopyCoreModules()
         VLString pressed = host->MessageBox(host->Translate(L"Failure Copying System File"), text, buttons);
         if (pressed == retry)
             continue;
-        VLString critical = host->Translate(L"Install Wizard encountered a critical error and must close.\r\n\r\n") +
-                            host->Translate(L"It is recommended that you reboot your computer and install again.\r\n\r\n") +
-                            host->Translate(L"If this error persists, please uninstall and then install again.");
+        VLString critical =
+            host->Translate(L"Install Wizard encountered a critical error and must close.\r\n\r\n") +
+            host->Translate(L"It is recommended that you reboot your computer and install again.\r\n\r\n") +
+            host->Translate(L"If this error persists, please uninstall and then install again.");
         VLStringArray ok;
         ok.Add(host->Translate(L"OK"));
         host->MessageBox(host->Translate(L"Install Error"), critical, ok);

@@ -25,15 +25,14 @@ public:
     // versions defaults to Windows' own.
     explicit CFilePlacer(CInstallContext& context, IFileVersionSource* versions = nullptr);
 
-    CPlaceResult PlaceFile(const VLString& source, const VLString& target, int mode,
-                           VLStringArray* registrationList);
+    CPlaceResult PlaceFile(const VLString& source, const VLString& target, int mode, VLStringArray* registrationList);
 
     // Copies every file below sourceFolder to the same place below
     // targetFolder, moving progress from 0 to 100 by bytes. Targets in use
     // are replaced at restart or staged; any other failure stops the copy at
     // once and returns false (the journal holds the reason).
-    bool CopyFolder(int mode, IEngineProgress* progress, const VLString& targetFolder,
-                    const VLString& sourceFolder, VLStringArray* registrationList);
+    bool CopyFolder(int mode, IEngineProgress* progress, const VLString& targetFolder, const VLString& sourceFolder,
+                    VLStringArray* registrationList);
 
     // Copies source into the staging folder and schedules its move onto
     // target for the next restart (PendingFileRenameOperations).
@@ -58,8 +57,8 @@ public:
     // Overwrite\" over it, and each pass "Fonts\" into fontsFolder. An empty
     // folder is reported in an "Error" box and skipped. Nothing at all for a
     // portable install. False when a copy failed (see CopyFolder).
-    bool InstallSystemFiles(IEngineProgress* progress, const VLStringArray& systemFolders,
-                            const VLString& fontsFolder, VLStringArray* registrationList);
+    bool InstallSystemFiles(IEngineProgress* progress, const VLStringArray& systemFolders, const VLString& fontsFolder,
+                            VLStringArray* registrationList);
 
 private:
     // Creates the folder of path unless it was the last one made.
@@ -69,8 +68,7 @@ private:
     // Copies the core modules once; the first failure (its path empty when
     // all succeeded).
     CInstallFailure CopyCoreModulesOnce();
-    void RunRegistration(ERegistration registration, const VLString& target,
-                         VLStringArray* registrationList);
+    void RunRegistration(ERegistration registration, const VLString& target, VLStringArray* registrationList);
 
     CInstallContext& m_context;
     CWindowsFileVersions m_windowsVersions;

@@ -7,7 +7,7 @@
 // product. Order matters: the copy goes in this order and stops at the first
 // failure.
 const wchar_t* const kCoreModules[kCoreModuleCount] = {
-    L"VLAudio.dll", L"VLImage.dll",     L"VLReader.dll",     L"VLDisc.dll",
+    L"VLAudio.dll",  L"VLImage.dll",     L"VLReader.dll",     L"VLDisc.dll",
     L"VLPlayer.dll", L"VLWMFactory.dll", L"VLTelevision.dll",
 };
 
@@ -117,8 +117,7 @@ CPlacementDecision VLDecidePlacement(const CPlaceInput& in, IFileVersionSource& 
     return out;
 }
 
-ERegistration VLDecideRegistration(const VLString& source, bool deferred, bool is64BitFile,
-                                   bool haveRegistrationList)
+ERegistration VLDecideRegistration(const VLString& source, bool deferred, bool is64BitFile, bool haveRegistrationList)
 {
     if (!VLIsRegistrablePath(source))
         return ERegistration::None;
@@ -131,8 +130,7 @@ ERegistration VLDecideRegistration(const VLString& source, bool deferred, bool i
     return ERegistration::InProcess;
 }
 
-CCopyFailureOutcome VLDecideCopyFailure(bool replacedAtRestart, const VLString& source,
-                                        const VLString& target)
+CCopyFailureOutcome VLDecideCopyFailure(bool replacedAtRestart, const VLString& source, const VLString& target)
 {
     CCopyFailureOutcome out;
     if (!replacedAtRestart) {

@@ -12,9 +12,9 @@
 
 // Placement mode handed to every folder and file copy.
 enum EPlacementMode : int {
-    kModeCheckVersion = 0,    // system files: binaries only when newer
-    kModeAlwaysOverwrite = 1, // system files that always win; program files
-    kModeFont = 2,            // fonts; the bit 2 also adds the file to the font table
+    kModeCheckVersion = 0,     // system files: binaries only when newer
+    kModeAlwaysOverwrite = 1,  // system files that always win; program files
+    kModeFont = 2,             // fonts; the bit 2 also adds the file to the font table
 };
 
 // What PlaceFile does with one file before any copy is tried.
@@ -29,11 +29,11 @@ enum class EPlaceDecision {
 // How a placed file is registered; the first rule that applies wins.
 enum class ERegistration {
     Invalid = 0,
-    None,              // not a component file, or the shell extension
-    AtRestart,         // deferred: "target|_REGISTERFILE" in the pending-registration list
-    RegSvr32x64,       // a 64-bit file: native RegSvr32 now
-    AddToList,         // appended to the page's registration list
-    InProcess,         // DllRegisterServer now
+    None,         // not a component file, or the shell extension
+    AtRestart,    // deferred: "target|_REGISTERFILE" in the pending-registration list
+    RegSvr32x64,  // a 64-bit file: native RegSvr32 now
+    AddToList,    // appended to the page's registration list
+    InProcess,    // DllRegisterServer now
 };
 
 // The seven core modules, in copy order. The first one's name is ours.
@@ -75,8 +75,7 @@ bool VLIsRegistrablePath(const VLString& source);
 bool VLIsShellExtension(const VLString& path);
 
 CPlacementDecision VLDecidePlacement(const CPlaceInput& in, IFileVersionSource& versions);
-ERegistration VLDecideRegistration(const VLString& source, bool deferred, bool is64BitFile,
-                                   bool haveRegistrationList);
+ERegistration VLDecideRegistration(const VLString& source, bool deferred, bool is64BitFile, bool haveRegistrationList);
 
 // Small case rules shared by the engine.
 bool VLEndsWithNoCase(const wchar_t* text, const wchar_t* suffix);
@@ -99,10 +98,9 @@ ECopyFailureKind VLClassifyCopyFailure(DWORD error, bool sourceReadable);
 // What follows a failed copy, given whether the replacement at restart could
 // be scheduled.
 struct CCopyFailureOutcome {
-    bool Deferred = false;            // the file is in place only after a restart
+    bool Deferred = false;  // the file is in place only after a restart
     bool SetRestartRequired = false;
-    bool ClearShellExtension = false; // the shell extension waits for a restart
-    bool Stage = false;               // stage for the completion program instead
+    bool ClearShellExtension = false;  // the shell extension waits for a restart
+    bool Stage = false;                // stage for the completion program instead
 };
-CCopyFailureOutcome VLDecideCopyFailure(bool replacedAtRestart, const VLString& source,
-                                        const VLString& target);
+CCopyFailureOutcome VLDecideCopyFailure(bool replacedAtRestart, const VLString& source, const VLString& target);

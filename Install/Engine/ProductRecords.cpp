@@ -53,8 +53,7 @@ void CProductRecords::WriteInstallationsRecord()
         const CProductInfo& product = m_context.Product;
         if (std::unique_ptr<ISettingsSection> installations = host->OpenRegistryKey(m_root, kInstallationsKey))
             installations->SetText(nullptr, product.NameForm3, 0);
-        VLString version =
-            VLFileVersionText3(m_context.InstallerFolder + L"Quenbox\\" + product.MainProgramFile);
+        VLString version = VLFileVersionText3(m_context.InstallerFolder + L"Quenbox\\" + product.MainProgramFile);
         // An empty name would write this install's values over the list key.
         std::unique_ptr<ISettingsSection> record;
         if (!product.NameForm3.IsEmpty())

@@ -26,10 +26,7 @@ public:
     void WriteInstallCount(bool upgrade);
 
     // Whether this install updates an existing one (a portable install never does).
-    static bool IsUpdating(const CInstallContext& context)
-    {
-        return context.ExistingInstall && !context.Portable;
-    }
+    static bool IsUpdating(const CInstallContext& context) { return context.ExistingInstall && !context.Portable; }
 
 private:
     void WriteInstallerValues();

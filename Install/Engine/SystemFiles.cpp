@@ -50,7 +50,8 @@ bool CFilePlacer::InstallSystemFiles(IEngineProgress* progress, const VLStringAr
     for (int pass = 0; pass < systemFolders.GetCount(); ++pass) {
         const VLString& system = systemFolders[pass];
         if (system.IsEmpty()) {
-            showError(L"The install wizard can not obtain the Windows system path. System files will not be installed.");
+            showError(
+                L"The install wizard can not obtain the Windows system path. System files will not be installed.");
             continue;
         }
         if (!CopyFolder(kModeCheckVersion, progress, system, m_context.InstallerFolder + L"System\\Check Version\\",

@@ -95,20 +95,55 @@ struct AutoplayHandler {
 };
 
 const AutoplayHandler kAutoplayHandlers[] = {
-    {L"VLMTPHandler", {L"MTPMediaPlayerArrival"}, L"Synchronize media files to this device", L"ProgID",
-     L"Shell.HWEventHandlerShellExecute", L"Start", true},
-    {L"VLBurnCDOnArrival", {L"HandleCDBurningOnArrival"}, L"Burn a CD or DVD", L"InvokeProgID",
-     L"[PRODUCTWITHVERSION].BurnCD", L"Burn", false},
-    {L"VLCDAudioOnArrival", {L"PlayCDAudioOnArrival"}, L"Play an audio CD", L"InvokeProgID",
-     L"[PRODUCTWITHVERSION].PlayAudioCD", L"Play", false},
-    {L"VLRipCDOnArrival", {L"PlayCDAudioOnArrival"}, L"Rip an audio CD", L"InvokeProgID",
-     L"[PRODUCTWITHVERSION].Rip", L"Start", false},
-    {L"VLPlayDVDOnArrival", {L"PlayDVDMovieOnArrival"}, L"Play DVD Video", L"InvokeProgID",
-     L"[PRODUCTWITHVERSION].PlayDVDVideo", L"Play", false},
-    {L"VLPlayBlurayOnArrival", {L"PlayBluRayOnArrival"}, L"Play Blu-ray", L"InvokeProgID",
-     L"[PRODUCTWITHVERSION].PlayBluray", L"Play", false},
-    {L"VLPlayMediaOnArrival", {L"PlayMusicFilesOnArrival", L"ShowPicturesOnArrival", L"PlayVideoFilesOnArrival"},
-     L"Play Media", L"InvokeProgID", L"[PRODUCTWITHVERSION].PlayMedia", L"Play", false},
+    {L"VLMTPHandler",
+     {L"MTPMediaPlayerArrival"},
+     L"Synchronize media files to this device",
+     L"ProgID",
+     L"Shell.HWEventHandlerShellExecute",
+     L"Start",
+     true},
+    {L"VLBurnCDOnArrival",
+     {L"HandleCDBurningOnArrival"},
+     L"Burn a CD or DVD",
+     L"InvokeProgID",
+     L"[PRODUCTWITHVERSION].BurnCD",
+     L"Burn",
+     false},
+    {L"VLCDAudioOnArrival",
+     {L"PlayCDAudioOnArrival"},
+     L"Play an audio CD",
+     L"InvokeProgID",
+     L"[PRODUCTWITHVERSION].PlayAudioCD",
+     L"Play",
+     false},
+    {L"VLRipCDOnArrival",
+     {L"PlayCDAudioOnArrival"},
+     L"Rip an audio CD",
+     L"InvokeProgID",
+     L"[PRODUCTWITHVERSION].Rip",
+     L"Start",
+     false},
+    {L"VLPlayDVDOnArrival",
+     {L"PlayDVDMovieOnArrival"},
+     L"Play DVD Video",
+     L"InvokeProgID",
+     L"[PRODUCTWITHVERSION].PlayDVDVideo",
+     L"Play",
+     false},
+    {L"VLPlayBlurayOnArrival",
+     {L"PlayBluRayOnArrival"},
+     L"Play Blu-ray",
+     L"InvokeProgID",
+     L"[PRODUCTWITHVERSION].PlayBluray",
+     L"Play",
+     false},
+    {L"VLPlayMediaOnArrival",
+     {L"PlayMusicFilesOnArrival", L"ShowPicturesOnArrival", L"PlayVideoFilesOnArrival"},
+     L"Play Media",
+     L"InvokeProgID",
+     L"[PRODUCTWITHVERSION].PlayMedia",
+     L"Play",
+     false},
 };
 
 struct InvokedProgId {
@@ -157,8 +192,7 @@ VLStringArray BuildShellScript(bool withLauncher, const CTranslateFn& translate)
 
     // Block 2: lets the old Netscape browser hand files to the launcher.
     w.Root(L"HKEY_CURRENT_USER");
-    w.Entry(L"Software\\Netscape\\Netscape Navigator\\User Trusted External Applications", L"[LAUNCHERPATH]",
-            L"Yes");
+    w.Entry(L"Software\\Netscape\\Netscape Navigator\\User Trusted External Applications", L"[LAUNCHERPATH]", L"Yes");
 
     // Block 3: AutoPlay. These lines go to both registry views on 64-bit Windows.
     w.Root(L"HKEY_LOCAL_MACHINE");

@@ -71,8 +71,8 @@ VLString CShellRegistration::ProgIdForExtension(const VLString& extension) const
     if (e.IsEmpty() || e[0] != L'.')
         e = VLString(L".") + e;
     const wchar_t* suffix = L".File";
-    static const wchar_t* const kSubscriptions[] = {L".feed", L".itpc",    L".opml", L".pcast",
-                                                    L".podcast", L".rss", L".xml"};
+    static const wchar_t* const kSubscriptions[] = {L".feed",    L".itpc", L".opml", L".pcast",
+                                                    L".podcast", L".rss",  L".xml"};
     if (e.EqualsNoCase(L".mpl"))
         suffix = L".Playlist";
     else if (e.EqualsNoCase(L".wsz"))
@@ -115,8 +115,7 @@ void CShellRegistration::RestoreValueFromBackup(HKEY key, const wchar_t* name, b
     if (ReadText(key, backup.GetString(), text)) {
         WriteText(key, valueName, text);
         ::RegDeleteValueW(key, backup.GetString());
-    }
-    else if (deleteIfNoBackup) {
+    } else if (deleteIfNoBackup) {
         ::RegDeleteValueW(key, valueName);
     }
 }

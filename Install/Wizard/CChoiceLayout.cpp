@@ -11,8 +11,8 @@ void AddPrompt(CLayoutHelper& layout, HWND parent, VLStaticText& text, const VLS
     VLControl::CreateArgs args;
     args.parent = parent;
     args.text = caption;
-    args.rect = layout.TakeTop(
-        CLayoutHelper::MeasureTextHeight(caption, layout.GetRemainingWidth(), VLLayoutUnits::GetFont()));
+    args.rect =
+        layout.TakeTop(CLayoutHelper::MeasureTextHeight(caption, layout.GetRemainingWidth(), VLLayoutUnits::GetFont()));
     (void)text.Create(args);
     layout.Skip(Scale(8));
 }

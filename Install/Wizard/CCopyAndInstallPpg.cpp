@@ -63,7 +63,8 @@ CPromoTiming CPromoTiming::FromValues(int count, int totalMilliseconds)
 }
 
 CCopyAndInstallPpg::CCopyAndInstallPpg(CInstallWizard& wizard)
-    : CWizardPropertyPage(wizard, L"Installing Dependencies", L"Please wait while Install Wizard installs dependencies.")
+    : CWizardPropertyPage(wizard, L"Installing Dependencies",
+                          L"Please wait while Install Wizard installs dependencies.")
 {
     CWizardServices& s = Services();
     m_promo = CPromoTiming::FromValues(s.GetConfigText(L"/*/Installer/PromoCount").ToInt(),
@@ -245,16 +246,16 @@ bool CCopyAndInstallPpg::ShouldSkipCopying()
         }
     }
     VLString installedFolder = Services().GetInstalledProgramFolder();
-    uint64_t installed =
-        installedFolder.IsEmpty() ? 0 : CVersionInfo::FileVersion64(VLPath::AddTrailingBackslash(installedFolder) + mainProgram);
+    uint64_t installed = installedFolder.IsEmpty()
+                             ? 0
+                             : CVersionInfo::FileVersion64(VLPath::AddTrailingBackslash(installedFolder) + mainProgram);
     uint64_t packaged = CVersionInfo::FileVersion64(Services().GetInstallerFolder() + L"Quenbox\\" + mainProgram);
     bool skip = IsDowngradeSkip(options.AllowDowngrade, options.ExistingInstall, installed, packaged);
-    VLLog::Write(L"CCopyAndInstallPpg", VLString::Format(L"installed %d.%d.%d.%d, package %d.%d.%d.%d: %s",
-                                                         (installed >> 48) & 0xFFFF, (installed >> 32) & 0xFFFF,
-                                                         (installed >> 16) & 0xFFFF, installed & 0xFFFF,
-                                                         (packaged >> 48) & 0xFFFF, (packaged >> 32) & 0xFFFF,
-                                                         (packaged >> 16) & 0xFFFF, packaged & 0xFFFF,
-                                                         skip ? L"nothing copied" : L"copying"));
+    VLLog::Write(L"CCopyAndInstallPpg",
+                 VLString::Format(L"installed %d.%d.%d.%d, package %d.%d.%d.%d: %s", (installed >> 48) & 0xFFFF,
+                                  (installed >> 32) & 0xFFFF, (installed >> 16) & 0xFFFF, installed & 0xFFFF,
+                                  (packaged >> 48) & 0xFFFF, (packaged >> 32) & 0xFFFF, (packaged >> 16) & 0xFFFF,
+                                  packaged & 0xFFFF, skip ? L"nothing copied" : L"copying"));
     return skip;
 }
 
@@ -406,8 +407,8 @@ void CCopyAndInstallPpg::PrepareContext()
 
     CInstallContext& c = m_context;
     c.InstallerFolder = s.GetInstallerFolder();
-    c.DestinationFolder = options.DestinationFolder.IsEmpty() ? VLString()
-                                                              : VLPath::AddTrailingBackslash(options.DestinationFolder);
+    c.DestinationFolder =
+        options.DestinationFolder.IsEmpty() ? VLString() : VLPath::AddTrailingBackslash(options.DestinationFolder);
     c.Is64BitWindows = VLIsWindows64();
     c.Portable = options.Portable;
     c.ExistingInstall = options.ExistingInstall;
@@ -503,7 +504,8 @@ CCopyAndInstallPpg::ECopyOutcome CCopyAndInstallPpg::RunCopyAndInstall()
 
     // 15. The entry in the list of installed programs.
     // The icon is looked up now that the installed copy is in place.
-    c.Product.ApplicationIcon = CArtFileLookup::ForProduct(c.DestinationFolder, c.InstallerFolder).Find(L"application.ico");
+    c.Product.ApplicationIcon =
+        CArtFileLookup::ForProduct(c.DestinationFolder, c.InstallerFolder).Find(L"application.ico");
     CProductRecords records(c);
     records.WriteInstallationsRecord();
     records.WriteUninstallEntry();
@@ -547,9 +549,9 @@ void CCopyAndInstallPpg::RunShellRegistration()
 {
     CWizardServices& s = Services();
     IVLTools* tools = s.GetTools();
-    CShellRegistration registration(CShellIdentity::FromProduct(tools ? tools->GetProductInfo() : nullptr,
-                                                                 tools ? tools->GetLanguage() : nullptr,
-                                                                 m_context.DestinationFolder, m_context.InstallerFolder));
+    CShellRegistration registration(
+        CShellIdentity::FromProduct(tools ? tools->GetProductInfo() : nullptr, tools ? tools->GetLanguage() : nullptr,
+                                    m_context.DestinationFolder, m_context.InstallerFolder));
     registration.SetApply(true);
     registration.SetNotify(true);
     // Leaving the scope writes the script and notifies the shell.

@@ -39,8 +39,15 @@ struct CPromoTiming {
 
 class CCopyAndInstallPpg : public CWizardPropertyPage, public IEngineProgress {
 public:
-    enum : UINT_PTR { kTimerDependencies = 0, kTimerCopy = 1, kTimerPlugins = 2, kTimerFinishStart = 3,
-                      kTimerFinishWait = 4, kTimerDone = 5, kTimerPromo = 100 };
+    enum : UINT_PTR {
+        kTimerDependencies = 0,
+        kTimerCopy = 1,
+        kTimerPlugins = 2,
+        kTimerFinishStart = 3,
+        kTimerFinishWait = 4,
+        kTimerDone = 5,
+        kTimerPromo = 100
+    };
     static constexpr UINT kFinishTickMilliseconds = 333;
 
     explicit CCopyAndInstallPpg(CInstallWizard& wizard);

@@ -15,8 +15,7 @@ enum : UINT { kIdResultText = 300, kIdRestartBox, kIdRunBox };
 
 }  // namespace
 
-CFinishPpg::CFinishPpg(CInstallWizard& wizard)
-    : CWizardPropertyPage(wizard, L"Install Complete", L"")
+CFinishPpg::CFinishPpg(CInstallWizard& wizard) : CWizardPropertyPage(wizard, L"Install Complete", L"")
 {
     m_headerDescription = Services().Translate(L"Thank you for installing ") + Services().GetProductName(1);
 }
@@ -74,8 +73,8 @@ void CFinishPpg::Initialise()
     args.parent = m_hwnd;
     args.id = kIdResultText;
     args.text = text;
-    args.rect = layout.TakeTop(
-        CLayoutHelper::MeasureTextHeight(text, layout.GetRemainingWidth(), VLLayoutUnits::GetFont()));
+    args.rect =
+        layout.TakeTop(CLayoutHelper::MeasureTextHeight(text, layout.GetRemainingWidth(), VLLayoutUnits::GetFont()));
     (void)m_resultText.Create(args);
     layout.Skip(Scale(4));
 

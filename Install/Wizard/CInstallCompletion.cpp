@@ -43,7 +43,7 @@ void WriteDeferredOperations(IEngineHost* host, HKEY runOnceRoot, const VLString
         for (int i = 0; i < pendingInstalls.GetCount(); ++i) {
             const VLString& entry = pendingInstalls[i];
             VLString name = entry.Find(L"_DELETEFILE") >= 0 ? VLString::Format(L"Delete File (%d)", deletes++)
-                                                              : VLString::Format(L"Install File (%d)", installs++);
+                                                            : VLString::Format(L"Install File (%d)", installs++);
             section->SetText(name, entry, 0);
         }
     } else {
@@ -107,7 +107,9 @@ void RegisterProductPrograms(IComponentRunner& runner, const VLString& destinati
 
 bool WriteFinishJournal(const VLString& folder, const VLString& programPath)
 {
-    VLString text = L"\xFEFF" L"VLFI0001\r\n" + programPath;
+    VLString text = L"\xFEFF"
+                    L"VLFI0001\r\n" +
+                    programPath;
     VLFile file;
     if (!file.Open(folder + kJournalName, false, true, VLFile::kCreateAlways, 0)) {
         VLLog::WriteFormat(kLogTag, L"Finish.txt not written (error %d)", static_cast<int>(::GetLastError()));

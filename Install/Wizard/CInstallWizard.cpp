@@ -42,25 +42,25 @@ bool CInstallWizard::Create()
 
     VLString iconPath = m_services.FindArtFile(L"Application.ico");
     if (!iconPath.IsEmpty()) {
-        m_largeIcon.Reset(static_cast<HICON>(
-            ::LoadImageW(nullptr, iconPath.GetString(), IMAGE_ICON, 32, 32, LR_LOADFROMFILE)));
-        m_smallIcon.Reset(static_cast<HICON>(
-            ::LoadImageW(nullptr, iconPath.GetString(), IMAGE_ICON, 16, 16, LR_LOADFROMFILE)));
+        m_largeIcon.Reset(
+            static_cast<HICON>(::LoadImageW(nullptr, iconPath.GetString(), IMAGE_ICON, 32, 32, LR_LOADFROMFILE)));
+        m_smallIcon.Reset(
+            static_cast<HICON>(::LoadImageW(nullptr, iconPath.GetString(), IMAGE_ICON, 16, 16, LR_LOADFROMFILE)));
     }
     if (!m_largeIcon)
-        m_largeIcon.Reset(static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1),
-                                                          IMAGE_ICON, 32, 32, 0)));
+        m_largeIcon.Reset(
+            static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON, 32, 32, 0)));
     if (!m_smallIcon)
-        m_smallIcon.Reset(static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1),
-                                                          IMAGE_ICON, 16, 16, 0)));
+        m_smallIcon.Reset(
+            static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, 0)));
     if (m_largeIcon)
         ::SendMessageW(m_hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_largeIcon.Get()));
     // The header band shows the icon at 32 layout units: loaded at that size,
     // so high DPI gets the icon's own larger image rather than a stretched one.
     if (!iconPath.IsEmpty()) {
         int size = VLLayoutUnits::Scale(32);
-        m_headerIcon.Reset(static_cast<HICON>(
-            ::LoadImageW(nullptr, iconPath.GetString(), IMAGE_ICON, size, size, LR_LOADFROMFILE)));
+        m_headerIcon.Reset(
+            static_cast<HICON>(::LoadImageW(nullptr, iconPath.GetString(), IMAGE_ICON, size, size, LR_LOADFROMFILE)));
     }
     m_header.SetIcon(m_headerIcon ? m_headerIcon.Get() : m_largeIcon.Get());
     if (m_smallIcon)

@@ -45,8 +45,8 @@ void CLicensePpg::Initialise()
     args.parent = m_hwnd;
     args.id = 100;
     args.text = Services().Translate(L"Please read the following license agreement carefully.");
-    args.rect = layout.TakeTop(CLayoutHelper::MeasureTextHeight(args.text, layout.GetRemainingWidth(),
-                                                                VLLayoutUnits::GetFont()));
+    args.rect = layout.TakeTop(
+        CLayoutHelper::MeasureTextHeight(args.text, layout.GetRemainingWidth(), VLLayoutUnits::GetFont()));
     (void)m_label.Create(args);
     args.id = 101;
     args.text = LoadLicenseText(Services().GetInstallerFolder() + L"license.txt");
@@ -75,9 +75,9 @@ void CLicensePpg::OnTimer(UINT_PTR id)
     }
     case kTimerCountdown: {
         int seconds = g_countdownCounter--;
-        SetWindowTitle(VLString::Format(
-            Services().Translate(L"%s - Install Wizard (Auto Install in %d seconds)").GetString(),
-            Services().GetProductName(1), seconds));
+        SetWindowTitle(
+            VLString::Format(Services().Translate(L"%s - Install Wizard (Auto Install in %d seconds)").GetString(),
+                             Services().GetProductName(1), seconds));
         m_installWizard.UpdateChrome();
         break;
     }

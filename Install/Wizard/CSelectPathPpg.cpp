@@ -94,8 +94,8 @@ VLString CSelectPathPpg::ComputeDefaultFolder(CWizardServices& services, const I
     if (folder.IsEmpty())
         folder = services.GetConfigText(L"/*/Product/InstallToPath", L"");
     if (folder.IsEmpty())
-        folder = VLString::Format(L"%sVelmora Group\\%s", VLFolders::GetProgramFilesFolder(),
-                                  services.GetProductName(3));
+        folder =
+            VLString::Format(L"%sVelmora Group\\%s", VLFolders::GetProgramFilesFolder(), services.GetProductName(3));
     return VLPath::AddTrailingBackslash(folder);
 }
 
@@ -117,8 +117,8 @@ void CSelectPathPpg::Initialise()
     args.parent = m_hwnd;
     args.id = 100;
     args.text = Services().Translate(L"Install to:");
-    args.rect = layout.TakeTop(CLayoutHelper::MeasureTextHeight(args.text, layout.GetRemainingWidth(),
-                                                                VLLayoutUnits::GetBoldFont()));
+    args.rect = layout.TakeTop(
+        CLayoutHelper::MeasureTextHeight(args.text, layout.GetRemainingWidth(), VLLayoutUnits::GetBoldFont()));
     (void)m_label.Create(args, true);
     (void)m_folder.Create(m_hwnd, layout.TakeTop(Scale(VLFolderNameCtrl::GetHeightUnits())), 101,
                           Services().Translate(L"Change"), Services().Translate(L"Install to:"));
@@ -217,9 +217,9 @@ bool CSelectPathPpg::Validate()
         invalidText = L"%s can not be installed where a pre-existing program is installed.\r\n\r\n";
         break;
     case Problem::CannotCreate:
-        s.ShowMessage(owner, s.Translate(L"Error"),
-                      VLString::Format(s.Translate(L"Failed to create %s directory.").GetString(),
-                                       s.GetProductName(2)));
+        s.ShowMessage(
+            owner, s.Translate(L"Error"),
+            VLString::Format(s.Translate(L"Failed to create %s directory.").GetString(), s.GetProductName(2)));
         return false;
     case Problem::LowDiskSpace: {
         VLString name = s.GetProductName(1);

@@ -5,7 +5,8 @@
 #include <utility>
 
 CWizardEngineHost::CWizardEngineHost(CWizardServices& services, std::function<HWND()> owner)
-    : CToolsEngineHost(services.GetTools(), nullptr), m_owner(std::move(owner))
+    : CToolsEngineHost(services.GetTools(), nullptr),
+      m_owner(std::move(owner))
 {
 }
 

@@ -40,8 +40,8 @@ bool CWizardPropertyPage::AcceptActivation()
     if (Options().Silent) {
         // Nobody is there to correct the answer: showing the page would wait
         // for good (and its own skip rule would check the same default again).
-        VLLog::WriteFormat(L"CWizardPropertyPage", L"Silent: the defaults of page \"%s\" are refused; the installation fails",
-                           m_headerTitle);
+        VLLog::WriteFormat(L"CWizardPropertyPage",
+                           L"Silent: the defaults of page \"%s\" are refused; the installation fails", m_headerTitle);
         m_installWizard.EndModal(kExitFatalError);
         return true;
     }

@@ -82,7 +82,8 @@ VLStringArray CToolsSection::ListSections() const
 }
 
 CWizardServices::CWizardServices(IVLTools* tools, const VLString& installerFolder)
-    : m_tools(tools), m_installerFolder(installerFolder)
+    : m_tools(tools),
+      m_installerFolder(installerFolder)
 {
 }
 

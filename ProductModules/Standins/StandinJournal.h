@@ -42,8 +42,8 @@ inline void StandinJournalAppend(HMODULE self, const std::wstring& arguments)
     std::wstring folder(buffer, length < 2080 ? length : 0);
     std::wstring line = program + L"\t" + folder + L"\t" + arguments + L"\r\n";
 
-    int size = ::WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0, nullptr,
-                                     nullptr);
+    int size =
+        ::WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
     std::string bytes(size, '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), bytes.data(), size, nullptr,
                           nullptr);

@@ -145,8 +145,8 @@ bool CLanguage::ShowLanguageSelection(HWND owner)
     } caption, text;
     Translate(L"Language", caption);
     Translate(L"Please choose the language of the installation:", text);
-    int pressed = CMessageDialog::Show(owner, caption.value, text.value, buttons.data(),
-                                       static_cast<int>(buttons.size()));
+    int pressed =
+        CMessageDialog::Show(owner, caption.value, text.value, buttons.data(), static_cast<int>(buttons.size()));
     if (pressed < 0 || pressed >= static_cast<int>(buttons.size()) - 1)
         return false;
     if (!SelectLanguage(names[pressed]))

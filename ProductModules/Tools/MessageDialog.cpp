@@ -49,10 +49,9 @@ void LayOut(HWND dialog, const DialogArgs& args)
     const int clientHeight = kMargin + textSize.cy + 2 * kMargin + kButtonHeight + kMargin;
 
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
-    HWND textWindow = ::CreateWindowExW(0, L"STATIC", args.text, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
-                                        kMargin, kMargin, textSize.cx, textSize.cy, dialog,
-                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(CMessageDialog::kTextId)),
-                                        instance, nullptr);
+    HWND textWindow = ::CreateWindowExW(
+        0, L"STATIC", args.text, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, kMargin, kMargin, textSize.cx,
+        textSize.cy, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(CMessageDialog::kTextId)), instance, nullptr);
     ::SendMessageW(textWindow, WM_SETFONT, reinterpret_cast<WPARAM>(args.font), FALSE);
 
     int x = clientWidth - kMargin - buttonsWidth;  // buttons on the right, in caption order
@@ -155,7 +154,7 @@ int CMessageDialog::Show(HWND owner, const wchar_t* caption, const wchar_t* text
     HINSTANCE instance = nullptr;
     ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                          reinterpret_cast<LPCWSTR>(&DialogProc), &instance);
-    INT_PTR result = ::DialogBoxIndirectParamW(instance, reinterpret_cast<DLGTEMPLATE*>(dialogTemplate.data()),
-                                               owner, DialogProc, reinterpret_cast<LPARAM>(&args));
+    INT_PTR result = ::DialogBoxIndirectParamW(instance, reinterpret_cast<DLGTEMPLATE*>(dialogTemplate.data()), owner,
+                                               DialogProc, reinterpret_cast<LPARAM>(&args));
     return result < 0 ? -1 : static_cast<int>(result);
 }

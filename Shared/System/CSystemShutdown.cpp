@@ -19,7 +19,8 @@ public:
         if (!m_advapi)
             return;
         auto openToken = reinterpret_cast<OpenProcessTokenFn>(::GetProcAddress(m_advapi.Get(), "OpenProcessToken"));
-        auto lookup = reinterpret_cast<LookupPrivilegeValueFn>(::GetProcAddress(m_advapi.Get(), "LookupPrivilegeValueW"));
+        auto lookup =
+            reinterpret_cast<LookupPrivilegeValueFn>(::GetProcAddress(m_advapi.Get(), "LookupPrivilegeValueW"));
         m_adjust = reinterpret_cast<AdjustTokenPrivilegesFn>(::GetProcAddress(m_advapi.Get(), "AdjustTokenPrivileges"));
         if (!openToken || !lookup || !m_adjust)
             return;

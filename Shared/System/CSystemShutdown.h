@@ -28,7 +28,7 @@ public:
     // false when the function is missing or refuses.
     bool Suspend(bool hibernate);
 
-    static constexpr UINT kRestartFlags = EWX_REBOOT | EWX_FORCEIFHUNG;                   // 0x12
+    static constexpr UINT kRestartFlags = EWX_REBOOT | EWX_FORCEIFHUNG;                    // 0x12
     static constexpr UINT kPowerOffFlags = EWX_SHUTDOWN | EWX_POWEROFF | EWX_FORCEIFHUNG;  // 0x19
 
 protected:

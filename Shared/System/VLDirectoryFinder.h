@@ -26,10 +26,7 @@ public:
     const VLString& GetName() const { return m_name; }
     DWORD GetAttributes() const { return m_data.dwFileAttributes; }
     bool IsFolder() const { return (m_data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
-    ULONGLONG GetSize() const
-    {
-        return (static_cast<ULONGLONG>(m_data.nFileSizeHigh) << 32) | m_data.nFileSizeLow;
-    }
+    ULONGLONG GetSize() const { return (static_cast<ULONGLONG>(m_data.nFileSizeHigh) << 32) | m_data.nFileSizeLow; }
     FILETIME GetCreationTime() const { return m_data.ftCreationTime; }
     FILETIME GetLastAccessTime() const { return m_data.ftLastAccessTime; }
     FILETIME GetLastWriteTime() const { return m_data.ftLastWriteTime; }

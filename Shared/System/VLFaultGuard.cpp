@@ -36,7 +36,7 @@ std::atomic<GuardedCall*> g_active{nullptr};
         ::Sleep(INFINITE);
 }
 
-void Redirect(CONTEXT* context, void (WINAPI* target)())
+void Redirect(CONTEXT* context, void(WINAPI* target)())
 {
 #if defined(__x86_64__) || defined(_M_X64)
     DWORD64 sp = (context->Rsp - 256) & ~static_cast<DWORD64>(15);

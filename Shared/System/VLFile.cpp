@@ -10,11 +10,21 @@ bool VLFile::Open(const VLString& path, bool read, bool write, int mode, int sha
                       ((share & kShareDelete) ? FILE_SHARE_DELETE : 0);
     DWORD creation;
     switch (mode) {
-    case kCreateAlways: creation = CREATE_ALWAYS; break;
-    case kCreateNew: creation = CREATE_NEW; break;
-    case kOpenAlways: creation = OPEN_ALWAYS; break;
-    case kTruncateExisting: creation = TRUNCATE_EXISTING; break;
-    default: creation = OPEN_EXISTING; break;
+    case kCreateAlways:
+        creation = CREATE_ALWAYS;
+        break;
+    case kCreateNew:
+        creation = CREATE_NEW;
+        break;
+    case kOpenAlways:
+        creation = OPEN_ALWAYS;
+        break;
+    case kTruncateExisting:
+        creation = TRUNCATE_EXISTING;
+        break;
+    default:
+        creation = OPEN_EXISTING;
+        break;
     }
     DWORD attributes = FILE_ATTRIBUTE_NORMAL | ((flags & kSequentialScan) ? FILE_FLAG_SEQUENTIAL_SCAN : 0) |
                        ((flags & kRandomAccess) ? FILE_FLAG_RANDOM_ACCESS : 0) |

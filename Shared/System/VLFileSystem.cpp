@@ -103,8 +103,8 @@ bool VLFileSystem::DirectoryWriteTest(const VLString& folder)
         if (handle.IsValid())
             return true;
     }
-    VLString probe = VLString::Format(L"%sDirectory Write Test (%d).tmp", withSlash,
-                                      static_cast<int>(::GetCurrentThreadId()));
+    VLString probe =
+        VLString::Format(L"%sDirectory Write Test (%d).tmp", withSlash, static_cast<int>(::GetCurrentThreadId()));
     VLFile file;
     if (!file.Open(probe, true, true, VLFile::kOpenAlways))
         return false;

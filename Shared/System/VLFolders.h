@@ -14,9 +14,9 @@ public:
     static VLString GetFontsFolder();
     // A shell special folder by CSIDL number.
     static VLString GetSpecialFolder(int csidl);
-    static VLString GetAppDataFolder();             // CSIDL 26
-    static VLString GetCommonProgramsFolder();      // CSIDL 23
-    static VLString GetCommonDesktopFolder();       // CSIDL 25
+    static VLString GetAppDataFolder();         // CSIDL 26
+    static VLString GetCommonProgramsFolder();  // CSIDL 23
+    static VLString GetCommonDesktopFolder();   // CSIDL 25
     // CSIDL 13, else the documents folder (CSIDL 5) followed by "My Music".
     static VLString GetMusicFolder();
     // The folder of the running executable.

@@ -82,9 +82,8 @@ bool OpenLocked(LogState& s)
     std::wstring stem = folder + SafeFileName(s.productName) + L" " + date;
     for (int run = 1; run < 10000; ++run) {
         std::wstring path = stem + L" (" + std::to_wstring(run) + L").log";
-        HANDLE h = ::CreateFileW(path.c_str(), FILE_APPEND_DATA,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE h = ::CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
             s.file.Reset(h);
             s.filePath = path;
@@ -123,8 +122,7 @@ void VLLog::Write(const wchar_t* tag, const wchar_t* text)
     SYSTEMTIME now;
     ::GetLocalTime(&now);
     char stamp[32];
-    snprintf(stamp, sizeof(stamp), "%02u:%02u:%02u.%03u [", now.wHour, now.wMinute, now.wSecond,
-             now.wMilliseconds);
+    snprintf(stamp, sizeof(stamp), "%02u:%02u:%02u.%03u [", now.wHour, now.wMinute, now.wSecond, now.wMilliseconds);
     std::string line = stamp;
     if (tag)
         AppendUtf8(line, tag, static_cast<int>(wcslen(tag)));

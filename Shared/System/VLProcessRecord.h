@@ -30,8 +30,8 @@ public:
         kFixedMarker = 2620,  // 0x80000001
         kPortable = 2624,
         kMainWindow = 3152,
-        kFixedMinus1A = 3160,  // -1
-        kFixedMinus1B = 3164,  // -1
+        kFixedMinus1A = 3160,     // -1
+        kFixedMinus1B = 3164,     // -1
         kFixedNinetyNine = 3168,  // 99
     };
 

@@ -3,7 +3,8 @@
 #include <utility>
 
 VLRegistryKey::VLRegistryKey(VLRegistryKey&& other) noexcept
-    : m_key(std::move(other.m_key)), m_viewBits(std::exchange(other.m_viewBits, 0))
+    : m_key(std::move(other.m_key)),
+      m_viewBits(std::exchange(other.m_viewBits, 0))
 {
 }
 
@@ -186,8 +187,8 @@ LONG VLRegistryKey::ReadStringBuffer(const wchar_t* name, wchar_t* buffer, DWORD
 bool VLRegistryKey::ReadDword(const wchar_t* name, DWORD& value) const
 {
     DWORD type = 0, data = 0, size = sizeof(data);
-    if (!IsOpen() || ::RegQueryValueExW(m_key.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(&data), &size) !=
-                         ERROR_SUCCESS)
+    if (!IsOpen() ||
+        ::RegQueryValueExW(m_key.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(&data), &size) != ERROR_SUCCESS)
         return false;
     if (type != REG_DWORD || size != sizeof(data))
         return false;

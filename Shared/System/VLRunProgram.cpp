@@ -30,10 +30,14 @@ VLString JoinParameters(const VLStringArray& parameters)
 VLString RunProgramErrorText(int code, const VLString& file)
 {
     switch (code) {
-    case SE_ERR_FNF: return VLString::Format(L"File '%s' is not found.", file);
-    case SE_ERR_PNF: return VLString::Format(L"The specified path to file '%s' was not found.", file);
-    case ERROR_BAD_FORMAT: return VLString::Format(L"File '%s' is invalid.", file);
-    default: return VLString::Format(L"Can not start program '%s'.  Error unknown.  (%d)", file, code);
+    case SE_ERR_FNF:
+        return VLString::Format(L"File '%s' is not found.", file);
+    case SE_ERR_PNF:
+        return VLString::Format(L"The specified path to file '%s' was not found.", file);
+    case ERROR_BAD_FORMAT:
+        return VLString::Format(L"File '%s' is invalid.", file);
+    default:
+        return VLString::Format(L"Can not start program '%s'.  Error unknown.  (%d)", file, code);
     }
 }
 
@@ -106,8 +110,8 @@ bool RunCaptured(const VLRunProgramOptions& options, const VLString& parameterTe
     PROCESS_INFORMATION info = {};
     std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back(0);
-    if (!::CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
-                          &startup, &info)) {
+    if (!::CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                          &info)) {
         int error = static_cast<int>(::GetLastError());
         VLLog::WriteFormat(kTag, L"Failed to start (error %d)", error);
         if (options.ErrorText)

@@ -39,17 +39,20 @@ VLOSDescription VLClassifyOS(DWORD platformId, DWORD major, DWORD minor, const w
                 return Named(VL_OS_WINXP, L"Microsoft Windows XP", major, minor);
             if (minor == 2)
                 return Named(VL_OS_WIN2003, L"Microsoft Windows Server 2003", major, minor);
-        }
-        else if (major == 6) {
+        } else if (major == 6) {
             switch (minor) {
-            case 0: return Named(VL_OS_VISTA, L"Microsoft Windows Vista", major, minor);
-            case 1: return Named(VL_OS_WIN7, L"Microsoft Windows 7", major, minor);
-            case 2: return Named(VL_OS_WIN8, L"Microsoft Windows 8", major, minor);
-            case 3: return Named(VL_OS_WIN81, L"Microsoft Windows 8.1", major, minor);
-            default: break;  // 6.4 and above: newer
+            case 0:
+                return Named(VL_OS_VISTA, L"Microsoft Windows Vista", major, minor);
+            case 1:
+                return Named(VL_OS_WIN7, L"Microsoft Windows 7", major, minor);
+            case 2:
+                return Named(VL_OS_WIN8, L"Microsoft Windows 8", major, minor);
+            case 3:
+                return Named(VL_OS_WIN81, L"Microsoft Windows 8.1", major, minor);
+            default:
+                break;  // 6.4 and above: newer
             }
-        }
-        else if (major == 10 && minor == 0) {
+        } else if (major == 10 && minor == 0) {
             return Named(VL_OS_WIN10, L"Microsoft Windows 10", major, minor);
         }
         if (major >= 6) {
@@ -106,8 +109,8 @@ bool VLIsWindows64()
             return true;
         using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, PBOOL);
         HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
-        auto isWow64 = kernel ? reinterpret_cast<IsWow64ProcessFn>(::GetProcAddress(kernel, "IsWow64Process"))
-                              : nullptr;
+        auto isWow64 =
+            kernel ? reinterpret_cast<IsWow64ProcessFn>(::GetProcAddress(kernel, "IsWow64Process")) : nullptr;
         BOOL wow64 = FALSE;
         return isWow64 && isWow64(::GetCurrentProcess(), &wow64) && wow64;
     }();

@@ -81,6 +81,6 @@ void VLUserMessage::LogUnshown(const wchar_t* caption, const wchar_t* text, cons
 {
     VLString flat(text ? text : L"");
     flat.Replace(L"\r\n", L" ");
-    VLLog::WriteFormat(L"VLUserMessage", L"Box not shown (unattended): [%s] %s -> %s", VLString(caption ? caption : L""),
-                       flat, VLString(answer ? answer : L""));
+    VLLog::WriteFormat(L"VLUserMessage", L"Box not shown (unattended): [%s] %s -> %s",
+                       VLString(caption ? caption : L""), flat, VLString(answer ? answer : L""));
 }

@@ -2,11 +2,13 @@
 
 #include <new>
 
-namespace
-{
+namespace {
 constexpr size_t kAlign = alignof(std::max_align_t);
 
-size_t RoundUp(size_t n, size_t a) { return (n + a - 1) / a * a; }
+size_t RoundUp(size_t n, size_t a)
+{
+    return (n + a - 1) / a * a;
+}
 }  // namespace
 
 CBlockDataContainer::CBlockDataContainer(size_t itemSize, int itemsPerBlock)
@@ -15,18 +17,19 @@ CBlockDataContainer::CBlockDataContainer(size_t itemSize, int itemsPerBlock)
 {
 }
 
-CBlockDataContainer::~CBlockDataContainer() { FreeAll(); }
+CBlockDataContainer::~CBlockDataContainer()
+{
+    FreeAll();
+}
 
 void* CBlockDataContainer::Alloc()
 {
-    if (m_pFree)
-    {
+    if (m_pFree) {
         FreeItem* item = m_pFree;
         m_pFree = item->next;
         return item;
     }
-    if (m_pNext == m_pEnd)
-    {
+    if (m_pNext == m_pEnd) {
         size_t header = RoundUp(sizeof(Block), kAlign);
         size_t bytes = header + m_itemSize * static_cast<size_t>(m_itemsPerBlock);
         Block* block = static_cast<Block*>(::operator new(bytes));
@@ -52,8 +55,7 @@ void CBlockDataContainer::Free(void* item)
 
 void CBlockDataContainer::FreeAll()
 {
-    while (m_pBlocks)
-    {
+    while (m_pBlocks) {
         Block* next = m_pBlocks->next;
         ::operator delete(static_cast<void*>(m_pBlocks));
         m_pBlocks = next;

@@ -5,8 +5,7 @@
 
 #include <cstddef>
 
-class CBlockDataContainer
-{
+class CBlockDataContainer {
 public:
     // itemSize is rounded up to pointer alignment.
     explicit CBlockDataContainer(size_t itemSize, int itemsPerBlock = 256);
@@ -24,12 +23,10 @@ public:
     int GetBlockCount() const { return m_blockCount; }
 
 private:
-    struct Block
-    {
+    struct Block {
         Block* next;
     };
-    struct FreeItem
-    {
+    struct FreeItem {
         FreeItem* next;
     };
 
@@ -37,7 +34,7 @@ private:
     int m_itemsPerBlock;
     Block* m_pBlocks = nullptr;
     FreeItem* m_pFree = nullptr;
-    char* m_pNext = nullptr;   // next unused item in the newest block
+    char* m_pNext = nullptr;  // next unused item in the newest block
     char* m_pEnd = nullptr;
     int m_blockCount = 0;
 };

@@ -2,9 +2,11 @@
 
 #include "VLStringGlobals.h"
 
-namespace
+namespace {
+bool Is(wchar_t c, uint32_t bits)
 {
-bool Is(wchar_t c, uint32_t bits) { return c && VLStringGlobals::Get().IsClass(c, bits); }
+    return c && VLStringGlobals::Get().IsClass(c, bits);
+}
 }  // namespace
 
 int VLStringCharacterPredicate::Span(const wchar_t* text) const
@@ -16,11 +18,20 @@ int VLStringCharacterPredicate::Span(const wchar_t* text) const
     return n;
 }
 
-bool VLStringLeadingWhitespaceCharacters::Matches(const wchar_t* p, int) const { return Is(*p, VLCC_SPACE); }
+bool VLStringLeadingWhitespaceCharacters::Matches(const wchar_t* p, int) const
+{
+    return Is(*p, VLCC_SPACE);
+}
 
-bool VLStringLeadingAlphaCharacters::Matches(const wchar_t* p, int) const { return Is(*p, VLCC_ALPHA); }
+bool VLStringLeadingAlphaCharacters::Matches(const wchar_t* p, int) const
+{
+    return Is(*p, VLCC_ALPHA);
+}
 
-bool VLStringLeadingDigitCharacters::Matches(const wchar_t* p, int) const { return Is(*p, VLCC_DIGIT); }
+bool VLStringLeadingDigitCharacters::Matches(const wchar_t* p, int) const
+{
+    return Is(*p, VLCC_DIGIT);
+}
 
 bool VLStringLeadingWordCharacters::Matches(const wchar_t* p, int offset) const
 {

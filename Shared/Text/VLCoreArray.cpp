@@ -4,8 +4,7 @@ int VLArrayBase::ComputeCapacity(int needed, int growBy)
 {
     if (needed < 1)
         needed = 1;
-    if (growBy > 0)
-    {
+    if (growBy > 0) {
         int64_t c = static_cast<int64_t>(growBy) * (needed / growBy + 1);
         return c > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(c);
     }

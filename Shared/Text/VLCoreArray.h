@@ -17,8 +17,7 @@
 #include <new>
 #include <utility>
 
-class VLArrayBase
-{
+class VLArrayBase {
 public:
     int GetCount() const { return m_count; }
     int GetSize() const { return m_count; }
@@ -42,8 +41,7 @@ protected:
 };
 
 template <class T>
-class VLCoreArray : public VLArrayBase
-{
+class VLCoreArray : public VLArrayBase {
 public:
     VLCoreArray() = default;
     explicit VLCoreArray(int growBy) { SetGrowBy(growBy); }
@@ -58,8 +56,7 @@ public:
     }
     VLCoreArray& operator=(VLCoreArray&& other) noexcept
     {
-        if (this != &other)
-        {
+        if (this != &other) {
             FreeAll();
             SwapContents(other);
         }
@@ -89,36 +86,29 @@ public:
 
     int Add(const T& value)
     {
-        if (m_count == m_capacity)
-        {
+        if (m_count == m_capacity) {
             T copy(value);  // value may live in this array
             Grow(m_count + 1);
             new (m_pData + m_count) T(std::move(copy));
-        }
-        else
-        {
+        } else {
             new (m_pData + m_count) T(value);
         }
         return m_count++;
     }
     int Add(T&& value)
     {
-        if (m_count == m_capacity)
-        {
+        if (m_count == m_capacity) {
             T moved(std::move(value));
             Grow(m_count + 1);
             new (m_pData + m_count) T(std::move(moved));
-        }
-        else
-        {
+        } else {
             new (m_pData + m_count) T(std::move(value));
         }
         return m_count++;
     }
     void Append(const VLCoreArray& other)
     {
-        if (&other == this)
-        {
+        if (&other == this) {
             VLCoreArray copy(other);
             Append(copy);
             return;
@@ -170,8 +160,7 @@ public:
     {
         if (count < 0)
             count = 0;
-        if (count < m_count)
-        {
+        if (count < m_count) {
             RemoveAt(count, m_count - count);
             return;
         }
@@ -245,15 +234,11 @@ private:
     void Reallocate(int capacity)
     {
         T* data = static_cast<T*>(::operator new(sizeof(T) * static_cast<size_t>(capacity)));
-        if constexpr (VLIsRelocatable<T>::value)
-        {
+        if constexpr (VLIsRelocatable<T>::value) {
             if (m_count)
                 std::memcpy(static_cast<void*>(data), static_cast<const void*>(m_pData), sizeof(T) * m_count);
-        }
-        else
-        {
-            for (int i = 0; i < m_count; ++i)
-            {
+        } else {
+            for (int i = 0; i < m_count; ++i) {
                 new (data + i) T(std::move(m_pData[i]));
                 m_pData[i].~T();
             }
@@ -268,23 +253,15 @@ private:
     {
         if (count <= 0 || to == from)
             return;
-        if constexpr (VLIsRelocatable<T>::value)
-        {
-            std::memmove(static_cast<void*>(m_pData + to), static_cast<const void*>(m_pData + from),
-                         sizeof(T) * count);
-        }
-        else if (to > from)
-        {
-            for (int i = count - 1; i >= 0; --i)
-            {
+        if constexpr (VLIsRelocatable<T>::value) {
+            std::memmove(static_cast<void*>(m_pData + to), static_cast<const void*>(m_pData + from), sizeof(T) * count);
+        } else if (to > from) {
+            for (int i = count - 1; i >= 0; --i) {
                 new (m_pData + to + i) T(std::move(m_pData[from + i]));
                 m_pData[from + i].~T();
             }
-        }
-        else
-        {
-            for (int i = 0; i < count; ++i)
-            {
+        } else {
+            for (int i = 0; i < count; ++i) {
                 new (m_pData + to + i) T(std::move(m_pData[from + i]));
                 m_pData[from + i].~T();
             }
@@ -296,8 +273,7 @@ private:
 
 // Element-wise operations over values that compare with ==.
 template <class T>
-class VLArray : public VLCoreArray<T>
-{
+class VLArray : public VLCoreArray<T> {
 public:
     using VLCoreArray<T>::VLCoreArray;
 
@@ -313,10 +289,8 @@ public:
     int RemoveValue(const T& value)
     {
         int removed = 0;
-        for (int i = this->m_count - 1; i >= 0; --i)
-        {
-            if ((*this)[i] == value)
-            {
+        for (int i = this->m_count - 1; i >= 0; --i) {
+            if ((*this)[i] == value) {
                 this->RemoveAt(i);
                 ++removed;
             }
@@ -342,8 +316,7 @@ public:
 
 // Numbers and raw pointers.
 template <class T>
-class VLNumberArray : public VLArray<T>
-{
+class VLNumberArray : public VLArray<T> {
 public:
     using VLArray<T>::VLArray;
 
@@ -355,8 +328,7 @@ public:
 
 // Pointers that the array does not own.
 template <class T>
-class VLPointerArray : public VLNumberArray<T*>
-{
+class VLPointerArray : public VLNumberArray<T*> {
 public:
     using VLNumberArray<T*>::VLNumberArray;
 };
@@ -364,8 +336,7 @@ public:
 // Owns its pointers: deletes every element it removes and every element
 // left at its destruction. Not copyable.
 template <class T>
-class VLOwnedPtrArray : public VLCoreArray<T*>
-{
+class VLOwnedPtrArray : public VLCoreArray<T*> {
 public:
     VLOwnedPtrArray() = default;
     VLOwnedPtrArray(const VLOwnedPtrArray&) = delete;
@@ -373,8 +344,7 @@ public:
     VLOwnedPtrArray(VLOwnedPtrArray&& other) noexcept { this->SwapContents(other); }
     VLOwnedPtrArray& operator=(VLOwnedPtrArray&& other) noexcept
     {
-        if (this != &other)
-        {
+        if (this != &other) {
             this->FreeAll();
             this->SwapContents(other);
         }

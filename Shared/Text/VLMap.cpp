@@ -16,11 +16,9 @@ void VLMapBase::Rehash(uint32_t buckets)
     if (buckets == 0 || buckets == m_bucketCount)
         return;
     VLMapNodeBase** table = new VLMapNodeBase*[buckets]();
-    for (uint32_t b = 0; b < m_bucketCount; ++b)
-    {
+    for (uint32_t b = 0; b < m_bucketCount; ++b) {
         VLMapNodeBase* p = m_ppBuckets[b];
-        while (p)
-        {
+        while (p) {
             VLMapNodeBase* next = p->next;
             VLMapNodeBase*& head = table[p->hash % buckets];
             p->next = head;
@@ -36,10 +34,8 @@ void VLMapBase::Rehash(uint32_t buckets)
 VLMapCursor VLMapBase::First() const
 {
     VLMapCursor c;
-    for (uint32_t b = 0; b < m_bucketCount; ++b)
-    {
-        if (m_ppBuckets[b])
-        {
+    for (uint32_t b = 0; b < m_bucketCount; ++b) {
+        if (m_ppBuckets[b]) {
             c.bucket = b;
             c.node = m_ppBuckets[b];
             return c;
@@ -52,15 +48,12 @@ bool VLMapBase::Next(VLMapCursor& cursor) const
 {
     if (!cursor.node)
         return false;
-    if (cursor.node->next)
-    {
+    if (cursor.node->next) {
         cursor.node = cursor.node->next;
         return true;
     }
-    for (uint32_t b = cursor.bucket + 1; b < m_bucketCount; ++b)
-    {
-        if (m_ppBuckets[b])
-        {
+    for (uint32_t b = cursor.bucket + 1; b < m_bucketCount; ++b) {
+        if (m_ppBuckets[b]) {
             cursor.bucket = b;
             cursor.node = m_ppBuckets[b];
             return true;

@@ -19,22 +19,19 @@
 #include <new>
 #include <utility>
 
-struct VLMapNodeBase
-{
+struct VLMapNodeBase {
     VLMapNodeBase* next;
     uint32_t hash;  // the key's hash, kept so rehashing need not recompute it
 };
 
 // Iteration cursor: bucket index and node.
-struct VLMapCursor
-{
+struct VLMapCursor {
     uint32_t bucket = 0;
     VLMapNodeBase* node = nullptr;
     explicit operator bool() const { return node != nullptr; }
 };
 
-class VLMapBase
-{
+class VLMapBase {
 public:
     int GetCount() const { return m_count; }
     bool IsEmpty() const { return m_count == 0; }
@@ -78,11 +75,9 @@ protected:
 };
 
 template <class K, class V, class KeyTraits>
-class VLMap : public VLMapBase
-{
+class VLMap : public VLMapBase {
 public:
-    struct Node : VLMapNodeBase
-    {
+    struct Node : VLMapNodeBase {
         K key;
         V value;
     };
@@ -92,8 +87,7 @@ public:
     VLMap(VLMap&& other) noexcept { SwapBase(other); }
     VLMap& operator=(const VLMap& other)
     {
-        if (this != &other)
-        {
+        if (this != &other) {
             RemoveAll();
             CopyFrom(other);
         }
@@ -169,13 +163,10 @@ public:
     Node* FindOrAdd(const K& key, bool& added)
     {
         uint32_t h = KeyTraits::Hash(key);
-        if (m_bucketCount)
-        {
-            for (VLMapNodeBase* p = m_ppBuckets[BucketOf(h)]; p; p = p->next)
-            {
+        if (m_bucketCount) {
+            for (VLMapNodeBase* p = m_ppBuckets[BucketOf(h)]; p; p = p->next) {
                 Node* n = static_cast<Node*>(p);
-                if (n->hash == h && KeyTraits::Equal(n->key, key))
-                {
+                if (n->hash == h && KeyTraits::Equal(n->key, key)) {
                     added = false;
                     return n;
                 }
@@ -199,11 +190,9 @@ public:
         if (!m_bucketCount)
             return false;
         uint32_t h = KeyTraits::Hash(key);
-        for (VLMapNodeBase** link = &m_ppBuckets[BucketOf(h)]; *link; link = &(*link)->next)
-        {
+        for (VLMapNodeBase** link = &m_ppBuckets[BucketOf(h)]; *link; link = &(*link)->next) {
             Node* n = static_cast<Node*>(*link);
-            if (n->hash == h && KeyTraits::Equal(n->key, key))
-            {
+            if (n->hash == h && KeyTraits::Equal(n->key, key)) {
                 *link = n->next;
                 --m_count;
                 DisposeValue(n->value);
@@ -224,10 +213,7 @@ public:
     }
 
     // Sizes the table for `entries` (with 20 % head-room when asked).
-    void InitHashTable(int entries, bool headroom = false)
-    {
-        Rehash(BucketCountFor(entries, headroom));
-    }
+    void InitHashTable(int entries, bool headroom = false) { Rehash(BucketCountFor(entries, headroom)); }
 
     // Carves nodes from blocks from now on; existing nodes are moved over.
     void EnableBlockAllocation(int nodesPerBlock = 256)
@@ -235,12 +221,11 @@ public:
         if (m_pBlocks)
             return;
         CBlockDataContainer* blocks = new CBlockDataContainer(sizeof(Node), nodesPerBlock);
-        for (uint32_t b = 0; b < m_bucketCount; ++b)
-        {
-            for (VLMapNodeBase** link = &m_ppBuckets[b]; *link; link = &(*link)->next)
-            {
+        for (uint32_t b = 0; b < m_bucketCount; ++b) {
+            for (VLMapNodeBase** link = &m_ppBuckets[b]; *link; link = &(*link)->next) {
                 Node* old = static_cast<Node*>(*link);
-                Node* n = new (blocks->Alloc()) Node{{old->next, old->hash}, std::move(old->key), std::move(old->value)};
+                Node* n =
+                    new (blocks->Alloc()) Node{{old->next, old->hash}, std::move(old->key), std::move(old->value)};
                 *link = n;
                 old->~Node();
                 ::operator delete(static_cast<void*>(old));
@@ -264,8 +249,7 @@ public:
 
     // Range-for over the nodes (fields key and value).
     template <class N, class M>
-    class IteratorT
-    {
+    class IteratorT {
     public:
         IteratorT(M* map, VLMapCursor c) : m_map(map), m_cursor(c) {}
         N& operator*() const { return *static_cast<N*>(m_cursor.node); }
@@ -302,8 +286,7 @@ protected:
         if (!m_bucketCount)
             return nullptr;
         uint32_t h = KeyTraits::Hash(key);
-        for (VLMapNodeBase* p = m_ppBuckets[BucketOf(h)]; p; p = p->next)
-        {
+        for (VLMapNodeBase* p = m_ppBuckets[BucketOf(h)]; p; p = p->next) {
             Node* n = static_cast<Node*>(p);
             if (n->hash == h && KeyTraits::Equal(n->key, key))
                 return n;
@@ -328,12 +311,10 @@ private:
     }
     void FreeNodes()
     {
-        for (uint32_t b = 0; b < m_bucketCount; ++b)
-        {
+        for (uint32_t b = 0; b < m_bucketCount; ++b) {
             VLMapNodeBase* p = m_ppBuckets[b];
             m_ppBuckets[b] = nullptr;
-            while (p)
-            {
+            while (p) {
                 Node* n = static_cast<Node*>(p);
                 p = p->next;
                 DisposeValue(n->value);

@@ -6,19 +6,16 @@
 
 #include <utility>
 
-namespace VLQSortDetail
-{
+namespace VLQSortDetail {
 template <class T, class Less>
 void InsertionSort(T* first, int count, Less& less)
 {
-    for (int i = 1; i < count; ++i)
-    {
+    for (int i = 1; i < count; ++i) {
         if (!less(first[i], first[i - 1]))
             continue;
         T value(std::move(first[i]));
         int j = i;
-        do
-        {
+        do {
             first[j] = std::move(first[j - 1]);
             --j;
         } while (j > 0 && less(value, first[j - 1]));
@@ -30,8 +27,7 @@ template <class T, class Less>
 void SiftDown(T* first, int root, int count, Less& less)
 {
     using std::swap;
-    for (;;)
-    {
+    for (;;) {
         int child = 2 * root + 1;
         if (child >= count)
             return;
@@ -50,8 +46,7 @@ void HeapSort(T* first, int count, Less& less)
     using std::swap;
     for (int i = count / 2 - 1; i >= 0; --i)
         SiftDown(first, i, count, less);
-    for (int end = count - 1; end > 0; --end)
-    {
+    for (int end = count - 1; end > 0; --end) {
         swap(first[0], first[end]);
         SiftDown(first, 0, end, less);
     }
@@ -61,10 +56,8 @@ template <class T, class Less>
 void Sort(T* first, int count, Less& less, int depth)
 {
     using std::swap;
-    while (count > 16)
-    {
-        if (depth-- == 0)
-        {
+    while (count > 16) {
+        if (depth-- == 0) {
             HeapSort(first, count, less);
             return;
         }
@@ -73,8 +66,7 @@ void Sort(T* first, int count, Less& less, int depth)
         // Median of three moved to first[0] as the pivot.
         if (less(first[mid], first[0]))
             swap(first[mid], first[0]);
-        if (less(first[last], first[mid]))
-        {
+        if (less(first[last], first[mid])) {
             swap(first[last], first[mid]);
             if (less(first[mid], first[0]))
                 swap(first[mid], first[0]);
@@ -83,8 +75,7 @@ void Sort(T* first, int count, Less& less, int depth)
         // Hoare partition around first[0]; equal keys split evenly.
         int i = 0;
         int j = count;
-        for (;;)
-        {
+        for (;;) {
             do
                 ++i;
             while (i < count && less(first[i], first[0]));
@@ -99,14 +90,11 @@ void Sort(T* first, int count, Less& less, int depth)
         // Recurse into the smaller side, loop on the larger.
         int leftCount = j;
         int rightCount = count - j - 1;
-        if (leftCount < rightCount)
-        {
+        if (leftCount < rightCount) {
             Sort(first, leftCount, less, depth);
             first += j + 1;
             count = rightCount;
-        }
-        else
-        {
+        } else {
             Sort(first + j + 1, rightCount, less, depth);
             count = leftCount;
         }

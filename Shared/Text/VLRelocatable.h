@@ -5,6 +5,5 @@
 // bytes are then dropped without running a destructor). The arrays use
 // memmove for these.
 template <class T>
-struct VLIsRelocatable : std::is_trivially_copyable<T>
-{
+struct VLIsRelocatable : std::is_trivially_copyable<T> {
 };

@@ -9,20 +9,27 @@
 #include <cstring>
 #include <cwchar>
 
-namespace
+namespace {
+VLStringGlobals& G()
 {
-VLStringGlobals& G() { return VLStringGlobals::Get(); }
+    return VLStringGlobals::Get();
+}
 
-int SafeLength(const wchar_t* text) { return text ? static_cast<int>(wcslen(text)) : 0; }
+int SafeLength(const wchar_t* text)
+{
+    return text ? static_cast<int>(wcslen(text)) : 0;
+}
 
-int32_t GrowCapacity(int32_t length) { return VLStringGlobals::GrowthCapacity(length); }
+int32_t GrowCapacity(int32_t length)
+{
+    return VLStringGlobals::GrowthCapacity(length);
+}
 }  // namespace
 
 int32_t VLStringGlobals::GrowthCapacity(int32_t length)
 {
     int64_t need = static_cast<int64_t>(length) + 1;
-    if (need <= 1048576)
-    {
+    if (need <= 1048576) {
         int64_t c = 1;
         while (c < need)
             c <<= 1;
@@ -32,8 +39,7 @@ int32_t VLStringGlobals::GrowthCapacity(int32_t length)
     return c > INT_MAX ? INT_MAX : static_cast<int32_t>(c);
 }
 
-namespace
-{
+namespace {
 bool InSet(wchar_t c, const wchar_t* set)
 {
     for (; *set; ++set)
@@ -56,23 +62,18 @@ VLString::VLString(const wchar_t* text, int length, bool byteOrder)
     else if (length < 0)
         length = SafeLength(text);
     bool swap = false;
-    if (byteOrder && length > 0)
-    {
-        if (text[0] == 0xFEFF)
-        {
+    if (byteOrder && length > 0) {
+        if (text[0] == 0xFEFF) {
             ++text;
             --length;
-        }
-        else if (text[0] == 0xFFFE)
-        {
+        } else if (text[0] == 0xFFFE) {
             ++text;
             --length;
             swap = true;
         }
     }
     VLStringData* d = G().Make(text, length);
-    if (swap)
-    {
+    if (swap) {
         wchar_t* p = d->Chars();
         for (int i = 0; i < length; ++i)
             p[i] = static_cast<wchar_t>(((p[i] & 0xFF) << 8) | ((p[i] >> 8) & 0xFF));
@@ -82,8 +83,7 @@ VLString::VLString(const wchar_t* text, int length, bool byteOrder)
 
 VLString::VLString(wchar_t ch, int repeat)
 {
-    if (repeat <= 0)
-    {
+    if (repeat <= 0) {
         m_pch = G().GetEmpty()->Chars();
         return;
     }
@@ -103,8 +103,7 @@ void VLString::CopyFrom(const VLString& other)
 
 VLString& VLString::operator=(const VLString& other) noexcept
 {
-    if (m_pch != other.m_pch)
-    {
+    if (m_pch != other.m_pch) {
         VLString copy(other);
         swap(copy);
     }
@@ -132,8 +131,7 @@ void VLString::Assign(const wchar_t* text, int length)
     VLStringData* d = GetData();
     // Write in place when the buffer is ours alone and the text is not in it.
     bool inside = text >= m_pch && text <= m_pch + d->capacity;
-    if (length > 0 && !inside && d->refs.load(std::memory_order_acquire) == 1 && d->capacity > length)
-    {
+    if (length > 0 && !inside && d->refs.load(std::memory_order_acquire) == 1 && d->capacity > length) {
         std::memcpy(m_pch, text, sizeof(wchar_t) * length);
         SetLength(length);
         return;
@@ -151,8 +149,7 @@ void VLString::Empty()
 void VLString::SetLength(int length)
 {
     VLStringData* d = GetData();
-    if (length == 0 && d->refs.load(std::memory_order_relaxed) != kVLStringLockedRefs)
-    {
+    if (length == 0 && d->refs.load(std::memory_order_relaxed) != kVLStringLockedRefs) {
         Empty();
         return;
     }
@@ -215,42 +212,29 @@ VLString VLString::FromUtf8(const char* text, int length)
     const unsigned char* end = p + length;
     int n = 0;
     auto cont = [&](int k) { return p + k < end && (p[k] & 0xC0) == 0x80; };
-    while (p < end)
-    {
+    while (p < end) {
         unsigned c = *p;
-        if (c < 0x80)
-        {
+        if (c < 0x80) {
             out[n++] = static_cast<wchar_t>(c);
             ++p;
-        }
-        else if (c >= 0xF0 && c <= 0xF4 && cont(1) && cont(2) && cont(3))
-        {
+        } else if (c >= 0xF0 && c <= 0xF4 && cont(1) && cont(2) && cont(3)) {
             // Four bytes: a character beyond U+FFFF becomes a surrogate pair.
             uint32_t cp = ((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
-            if (cp >= 0x10000 && cp <= 0x10FFFF)
-            {
+            if (cp >= 0x10000 && cp <= 0x10FFFF) {
                 cp -= 0x10000;
                 out[n++] = static_cast<wchar_t>(0xD800 + (cp >> 10));
                 out[n++] = static_cast<wchar_t>(0xDC00 + (cp & 0x3FF));
-            }
-            else
-            {
+            } else {
                 out[n++] = static_cast<wchar_t>(0xFFFD);
             }
             p += 4;
-        }
-        else if (c >= 0xE0 && cont(1) && cont(2))
-        {
+        } else if (c >= 0xE0 && cont(1) && cont(2)) {
             out[n++] = static_cast<wchar_t>(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
             p += 3;
-        }
-        else if (c >= 0xC0 && c < 0xE0 && cont(1))
-        {
+        } else if (c >= 0xC0 && c < 0xE0 && cont(1)) {
             out[n++] = static_cast<wchar_t>(((c & 0x1F) << 6) | (p[1] & 0x3F));
             p += 2;
-        }
-        else
-        {
+        } else {
             out[n++] = static_cast<wchar_t>(c);
             ++p;
         }
@@ -264,31 +248,23 @@ std::string VLString::ToUtf8() const
     std::string out;
     int length = GetLength();
     out.reserve(static_cast<size_t>(length) + length / 2);
-    for (int i = 0; i < length; ++i)
-    {
+    for (int i = 0; i < length; ++i) {
         uint32_t c = m_pch[i];
         // A valid surrogate pair is one 4-byte character; a lone half is
         // written as its own 3-byte sequence.
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && m_pch[i + 1] >= 0xDC00 && m_pch[i + 1] <= 0xDFFF)
-        {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && m_pch[i + 1] >= 0xDC00 && m_pch[i + 1] <= 0xDFFF) {
             uint32_t cp = 0x10000 + ((c - 0xD800) << 10) + (m_pch[i + 1] - 0xDC00);
             out += static_cast<char>(0xF0 | (cp >> 18));
             out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
             out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
             out += static_cast<char>(0x80 | (cp & 0x3F));
             ++i;
-        }
-        else if (c < 0x80)
-        {
+        } else if (c < 0x80) {
             out += static_cast<char>(c);
-        }
-        else if (c < 0x800)
-        {
+        } else if (c < 0x800) {
             out += static_cast<char>(0xC0 | (c >> 6));
             out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-        else
-        {
+        } else {
             out += static_cast<char>(0xE0 | (c >> 12));
             out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
             out += static_cast<char>(0x80 | (c & 0x3F));
@@ -317,8 +293,7 @@ wchar_t* VLString::GetBuffer(int minLength, bool exact, bool keep)
     VLStringData* d = GetData();
     int32_t refs = d->refs.load(std::memory_order_acquire);
     bool exclusive = (refs == 1 || refs == kVLStringLockedRefs) && d->owner == &G();
-    if (exclusive && d->capacity > minLength)
-    {
+    if (exclusive && d->capacity > minLength) {
         d->refs.store(kVLStringLockedRefs, std::memory_order_relaxed);
         return m_pch;
     }
@@ -343,8 +318,7 @@ void VLString::ReleaseBuffer(int newLength)
     VLStringData* d = GetData();
     if (d->refs.load(std::memory_order_relaxed) == kVLStringEmptyRefs)
         return;
-    if (newLength < 0)
-    {
+    if (newLength < 0) {
         newLength = 0;
         while (newLength < d->capacity - 1 && m_pch[newLength])
             ++newLength;
@@ -389,8 +363,7 @@ int VLString::Compare(const wchar_t* text) const
     if (!text)
         text = L"";
     const wchar_t* a = m_pch;
-    for (;; ++a, ++text)
-    {
+    for (;; ++a, ++text) {
         unsigned ca = static_cast<uint16_t>(*a);
         unsigned cb = static_cast<uint16_t>(*text);
         if (ca != cb)
@@ -407,12 +380,10 @@ int VLString::CompareNoCase(const wchar_t* a, const wchar_t* b)
     if (!b)
         b = L"";
     const VLStringGlobals& g = G();
-    for (;; ++a, ++b)
-    {
+    for (;; ++a, ++b) {
         wchar_t ca = *a;
         wchar_t cb = *b;
-        if (ca != cb)
-        {
+        if (ca != cb) {
             int fa = static_cast<uint16_t>(g.ToLower(ca));
             int fb = static_cast<uint16_t>(g.ToLower(cb));
             if (fa != fb)
@@ -423,7 +394,10 @@ int VLString::CompareNoCase(const wchar_t* a, const wchar_t* b)
     }
 }
 
-int VLString::CompareNoCase(const wchar_t* text) const { return CompareNoCase(m_pch, text); }
+int VLString::CompareNoCase(const wchar_t* text) const
+{
+    return CompareNoCase(m_pch, text);
+}
 
 int VLString::CompareEnd(const wchar_t* text, bool caseSensitive) const
 {
@@ -432,8 +406,7 @@ int VLString::CompareEnd(const wchar_t* text, bool caseSensitive) const
     if (n == 0 || length < n)
         return -1;
     const wchar_t* tail = m_pch + length - n;
-    if (caseSensitive)
-    {
+    if (caseSensitive) {
         for (int i = 0; i < n; ++i)
             if (tail[i] != text[i])
                 return static_cast<uint16_t>(tail[i]) < static_cast<uint16_t>(text[i]) ? -1 : 1;
@@ -478,8 +451,7 @@ int VLString::Find(const wchar_t* text, int start) const
     const wchar_t first = text[0];
     const wchar_t* p = m_pch + start;
     const wchar_t* last = m_pch + length - n;
-    while (p <= last)
-    {
+    while (p <= last) {
         p = std::wmemchr(p, first, last - p + 1);
         if (!p)
             return -1;
@@ -498,7 +470,10 @@ int VLString::ReverseFind(wchar_t ch) const
     return -1;
 }
 
-int VLString::FindNewline() const { return FindOneOf(L"\r\n"); }
+int VLString::FindNewline() const
+{
+    return FindOneOf(L"\r\n");
+}
 
 int VLString::FindOneOf(const wchar_t* set, int start) const
 {
@@ -543,8 +518,7 @@ VLString& VLString::Append(const wchar_t* text, int count)
     VLStringData* d = GetData();
     int length = d->length;
     int newLength = length + count;
-    if (d->refs.load(std::memory_order_acquire) == 1 && d->capacity > newLength)
-    {
+    if (d->refs.load(std::memory_order_acquire) == 1 && d->capacity > newLength) {
         // memmove: the text may be part of this buffer.
         std::memmove(m_pch + length, text, sizeof(wchar_t) * count);
         d->length = newLength;
@@ -561,15 +535,17 @@ VLString& VLString::Append(const wchar_t* text, int count)
     return *this;
 }
 
-VLString& VLString::Append(const wchar_t* text) { return Append(text, SafeLength(text)); }
+VLString& VLString::Append(const wchar_t* text)
+{
+    return Append(text, SafeLength(text));
+}
 
 VLString& VLString::AppendPieces(const wchar_t* a, const wchar_t* b, const wchar_t* c, const wchar_t* d)
 {
     const wchar_t* pieces[4] = {a, b, c, d};
     int lengths[4];
     int total = 0;
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         lengths[i] = SafeLength(pieces[i]);
         total += lengths[i];
     }
@@ -580,8 +556,7 @@ VLString& VLString::AppendPieces(const wchar_t* a, const wchar_t* b, const wchar
     wchar_t* p = result.GetBuffer(length + total, true, false);
     std::memcpy(p, m_pch, sizeof(wchar_t) * length);
     p += length;
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         std::memcpy(p, pieces[i], sizeof(wchar_t) * lengths[i]);
         p += lengths[i];
     }
@@ -590,8 +565,7 @@ VLString& VLString::AppendPieces(const wchar_t* a, const wchar_t* b, const wchar
     return *this;
 }
 
-namespace
-{
+namespace {
 VLString Concat(const wchar_t* a, int na, const wchar_t* b, int nb)
 {
     VLString s;
@@ -613,12 +587,24 @@ VLString operator+(const VLString& a, const VLString& b)
         return b;
     return Concat(a.m_pch, a.GetLength(), b.m_pch, b.GetLength());
 }
-VLString operator+(const VLString& a, const wchar_t* b) { return Concat(a.m_pch, a.GetLength(), b, SafeLength(b)); }
-VLString operator+(const wchar_t* a, const VLString& b) { return Concat(a, SafeLength(a), b.m_pch, b.GetLength()); }
-VLString operator+(const VLString& a, wchar_t b) { return Concat(a.m_pch, a.GetLength(), &b, 1); }
-VLString operator+(wchar_t a, const VLString& b) { return Concat(&a, 1, b.m_pch, b.GetLength()); }
+VLString operator+(const VLString& a, const wchar_t* b)
+{
+    return Concat(a.m_pch, a.GetLength(), b, SafeLength(b));
+}
+VLString operator+(const wchar_t* a, const VLString& b)
+{
+    return Concat(a, SafeLength(a), b.m_pch, b.GetLength());
+}
+VLString operator+(const VLString& a, wchar_t b)
+{
+    return Concat(a.m_pch, a.GetLength(), &b, 1);
+}
+VLString operator+(wchar_t a, const VLString& b)
+{
+    return Concat(&a, 1, b.m_pch, b.GetLength());
+}
 
-bool VLString::Insert(int index, wchar_t ch) 
+bool VLString::Insert(int index, wchar_t ch)
 {
     wchar_t text[2] = {ch, 0};
     if (ch == 0)
@@ -679,10 +665,8 @@ int VLString::Replace(wchar_t from, wchar_t to)
     int length = GetLength();
     wchar_t* p = PrepareWrite(length);
     int count = 0;
-    for (int i = first; i < length; ++i)
-    {
-        if (p[i] == from)
-        {
+    for (int i = first; i < length; ++i) {
+        if (p[i] == from) {
             p[i] = to;
             ++count;
         }
@@ -700,8 +684,7 @@ int VLString::Replace(const wchar_t* pattern, const wchar_t* replacement, bool c
 int VLString::Delete(int index, int count)
 {
     int length = GetLength();
-    if (index < 0)
-    {
+    if (index < 0) {
         count += index;
         index = 0;
     }
@@ -709,8 +692,7 @@ int VLString::Delete(int index, int count)
         return length;
     if (count > length - index)
         count = length - index;
-    if (count == length)
-    {
+    if (count == length) {
         Empty();
         return 0;
     }
@@ -727,8 +709,7 @@ void VLString::DeleteEnds(int left, int right)
         left = 0;
     if (right < 0)
         right = 0;
-    if (static_cast<int64_t>(left) + right >= length)
-    {
+    if (static_cast<int64_t>(left) + right >= length) {
         Empty();
         return;
     }
@@ -758,7 +739,10 @@ VLString VLString::Right(int count) const
     return VLString(m_pch + length - count, count);
 }
 
-VLString VLString::Mid(int start) const { return Mid(start, INT_MAX); }
+VLString VLString::Mid(int start) const
+{
+    return Mid(start, INT_MAX);
+}
 
 VLString VLString::Mid(int start, int count) const
 {
@@ -782,9 +766,11 @@ VLString VLString::SpanExcluding(const wchar_t* set) const
     return i < 0 ? *this : Left(i);
 }
 
-namespace
+namespace {
+bool IsSpace(wchar_t c)
 {
-bool IsSpace(wchar_t c) { return VLStringGlobals::Get().IsClass(c, VLCC_SPACE); }
+    return VLStringGlobals::Get().IsClass(c, VLCC_SPACE);
+}
 }  // namespace
 
 VLString& VLString::TrimLeft()
@@ -809,7 +795,10 @@ VLString& VLString::TrimRight()
     return *this;
 }
 
-VLString& VLString::Trim() { return TrimRight().TrimLeft(); }
+VLString& VLString::Trim()
+{
+    return TrimRight().TrimLeft();
+}
 
 VLString& VLString::TrimLeft(const wchar_t* set)
 {
@@ -837,7 +826,10 @@ VLString& VLString::TrimRight(const wchar_t* set)
     return *this;
 }
 
-VLString& VLString::Trim(const wchar_t* set) { return TrimRight(set).TrimLeft(set); }
+VLString& VLString::Trim(const wchar_t* set)
+{
+    return TrimRight(set).TrimLeft(set);
+}
 
 bool VLString::CutToFolder()
 {
@@ -853,11 +845,9 @@ VLString& VLString::MakeLower()
 {
     const VLStringGlobals& g = G();
     int length = GetLength();
-    for (int i = 0; i < length; ++i)
-    {
+    for (int i = 0; i < length; ++i) {
         wchar_t c = g.ToLower(m_pch[i]);
-        if (c != m_pch[i])
-        {
+        if (c != m_pch[i]) {
             wchar_t* p = PrepareWrite(length);
             for (; i < length; ++i)
                 p[i] = g.ToLower(p[i]);
@@ -870,11 +860,9 @@ VLString& VLString::MakeLower()
 VLString& VLString::MakeUpper()
 {
     int length = GetLength();
-    for (int i = 0; i < length; ++i)
-    {
+    for (int i = 0; i < length; ++i) {
         wchar_t c = static_cast<wchar_t>(towupper(m_pch[i]));
-        if (c != m_pch[i])
-        {
+        if (c != m_pch[i]) {
             wchar_t* p = PrepareWrite(length);
             for (; i < length; ++i)
                 p[i] = static_cast<wchar_t>(towupper(p[i]));
@@ -892,13 +880,10 @@ uint64_t VLStringHash64(const wchar_t* text, int length)
         return 0;
     const VLStringGlobals& g = G();
     uint64_t h = 0;
-    if (length < 0)
-    {
+    if (length < 0) {
         for (; *text; ++text)
             h = static_cast<uint64_t>(g.ToLower(*text)) + h * 65599u;
-    }
-    else
-    {
+    } else {
         for (int i = 0; i < length; ++i)
             h = static_cast<uint64_t>(g.ToLower(text[i])) + h * 65599u;
     }

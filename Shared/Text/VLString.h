@@ -14,20 +14,17 @@
 class VLString;
 
 // One argument of Format, tagged by kind.
-struct VLFormatArg
-{
-    enum Tag : int
-    {
+struct VLFormatArg {
+    enum Tag : int {
         None = 0,
-        Utf8 = 1,      // const char*, UTF-8
-        Utf16 = 2,     // const wchar_t*
-        String = 3,    // const VLString*
-        Int = 4,       // int64_t
-        Double = 5,    // double
+        Utf8 = 1,    // const char*, UTF-8
+        Utf16 = 2,   // const wchar_t*
+        String = 3,  // const VLString*
+        Int = 4,     // int64_t
+        Double = 5,  // double
     };
     int tag;
-    union
-    {
+    union {
         const char* utf8;
         const wchar_t* utf16;
         const VLString* str;
@@ -37,14 +34,12 @@ struct VLFormatArg
 };
 
 // A match recorded by ReplaceMany.
-struct VLStringReplaceHit
-{
+struct VLStringReplaceHit {
     int pattern;
     int position;
 };
 
-class VLString
-{
+class VLString {
 public:
     VLString() noexcept : m_pch(VLStringGlobals::Get().GetEmpty()->Chars()) {}
     VLString(const wchar_t* text);
@@ -100,12 +95,12 @@ public:
     const wchar_t* GetString() const { return m_pch; }
     operator const wchar_t*() const { return m_pch; }
     template <class I, class = std::enable_if_t<std::is_integral_v<I>>>
-    wchar_t operator[](I index) const { return m_pch[index]; }
-    // The unit at index, or 0 when out of range.
-    wchar_t GetAt(int index) const
+    wchar_t operator[](I index) const
     {
-        return index >= 0 && index < GetLength() ? m_pch[index] : 0;
+        return m_pch[index];
     }
+    // The unit at index, or 0 when out of range.
+    wchar_t GetAt(int index) const { return index >= 0 && index < GetLength() ? m_pch[index] : 0; }
     wchar_t GetLast() const { return IsEmpty() ? 0 : m_pch[GetLength() - 1]; }
     void Empty();
 
@@ -128,10 +123,7 @@ public:
     // Compares the last n units with the n-unit text; -1 when the string is
     // shorter or the text is empty.
     int CompareEnd(const wchar_t* text, bool caseSensitive = true) const;
-    bool EndsWith(const wchar_t* text, bool caseSensitive = true) const
-    {
-        return CompareEnd(text, caseSensitive) == 0;
-    }
+    bool EndsWith(const wchar_t* text, bool caseSensitive = true) const { return CompareEnd(text, caseSensitive) == 0; }
     bool StartsWith(const wchar_t* text, bool caseSensitive = true) const;
     bool EqualsNoCase(const wchar_t* text) const { return CompareNoCase(text) == 0; }
 
@@ -165,8 +157,7 @@ public:
     VLString& Append(const VLString& text) { return Append(text.m_pch, text.GetLength()); }
     VLString& Append(wchar_t ch) { return Append(&ch, 1); }
     // Appends up to four pieces with one allocation.
-    VLString& AppendPieces(const wchar_t* a, const wchar_t* b, const wchar_t* c = nullptr,
-                           const wchar_t* d = nullptr);
+    VLString& AppendPieces(const wchar_t* a, const wchar_t* b, const wchar_t* c = nullptr, const wchar_t* d = nullptr);
     VLString& operator+=(const VLString& text) { return Append(text); }
     VLString& operator+=(const wchar_t* text) { return Append(text); }
     VLString& operator+=(wchar_t ch) { return Append(ch); }
@@ -222,8 +213,8 @@ public:
     // Each hit is wrapped in prefix and suffix when given. Returns the number
     // of hits; 0 without change when any pattern is empty or missing.
     int ReplaceMany(const wchar_t* const* patterns, const wchar_t* const* replacements, int count,
-                    bool caseSensitive = true, bool keepMatch = false,
-                    const wchar_t* prefix = nullptr, const wchar_t* suffix = nullptr);
+                    bool caseSensitive = true, bool keepMatch = false, const wchar_t* prefix = nullptr,
+                    const wchar_t* suffix = nullptr);
 
     // "Copy" -> "Copy (1)", "Copy (1)" -> "Copy (2)", "Copy(9)" -> "Copy(10)".
     void IncrementNumberSuffix();
@@ -300,7 +291,10 @@ private:
     wchar_t* m_pch;
 };
 
-inline void swap(VLString& a, VLString& b) noexcept { a.swap(b); }
+inline void swap(VLString& a, VLString& b) noexcept
+{
+    a.swap(b);
+}
 
 // Kind-tagged argument for Format.
 template <class T>
@@ -308,61 +302,40 @@ inline VLFormatArg VLMakeFormatArg(const T& value)
 {
     using D = std::decay_t<T>;
     VLFormatArg a;
-    if constexpr (std::is_same_v<D, VLString>)
-    {
+    if constexpr (std::is_same_v<D, VLString>) {
         a.tag = VLFormatArg::String;
         a.str = &value;
-    }
-    else if constexpr (std::is_same_v<D, std::wstring>)
-    {
+    } else if constexpr (std::is_same_v<D, std::wstring>) {
         a.tag = VLFormatArg::Utf16;
         a.utf16 = value.c_str();
-    }
-    else if constexpr (std::is_same_v<D, std::string>)
-    {
+    } else if constexpr (std::is_same_v<D, std::string>) {
         a.tag = VLFormatArg::Utf8;
         a.utf8 = value.c_str();
-    }
-    else if constexpr (std::is_same_v<D, const wchar_t*> || std::is_same_v<D, wchar_t*>)
-    {
+    } else if constexpr (std::is_same_v<D, const wchar_t*> || std::is_same_v<D, wchar_t*>) {
         a.tag = VLFormatArg::Utf16;
         a.utf16 = value;
-    }
-    else if constexpr (std::is_same_v<D, const char*> || std::is_same_v<D, char*>)
-    {
+    } else if constexpr (std::is_same_v<D, const char*> || std::is_same_v<D, char*>) {
         a.tag = VLFormatArg::Utf8;
         a.utf8 = value;
-    }
-    else if constexpr (std::is_same_v<D, std::nullptr_t>)
-    {
+    } else if constexpr (std::is_same_v<D, std::nullptr_t>) {
         a.tag = VLFormatArg::Utf16;
         a.utf16 = nullptr;
-    }
-    else if constexpr (std::is_floating_point_v<D>)
-    {
+    } else if constexpr (std::is_floating_point_v<D>) {
         a.tag = VLFormatArg::Double;
         a.d = static_cast<double>(value);
-    }
-    else if constexpr (std::is_enum_v<D>)
-    {
+    } else if constexpr (std::is_enum_v<D>) {
         a.tag = VLFormatArg::Int;
         a.i = static_cast<int64_t>(static_cast<std::underlying_type_t<D>>(value));
-    }
-    else if constexpr (std::is_integral_v<D>)
-    {
+    } else if constexpr (std::is_integral_v<D>) {
         a.tag = VLFormatArg::Int;
         if constexpr (std::is_signed_v<D>)
             a.i = static_cast<int64_t>(value);
         else
             a.i = static_cast<int64_t>(static_cast<uint64_t>(value));
-    }
-    else if constexpr (std::is_pointer_v<D>)
-    {
+    } else if constexpr (std::is_pointer_v<D>) {
         a.tag = VLFormatArg::Int;
         a.i = static_cast<int64_t>(reinterpret_cast<uintptr_t>(value));
-    }
-    else
-    {
+    } else {
         static_assert(std::is_same_v<D, void>, "VLString::Format: unsupported argument type");
     }
     return a;
@@ -371,12 +344,9 @@ inline VLFormatArg VLMakeFormatArg(const T& value)
 template <class... A>
 inline VLString VLString::Format(const wchar_t* format, const A&... args)
 {
-    if constexpr (sizeof...(A) == 0)
-    {
+    if constexpr (sizeof...(A) == 0) {
         return FormatV(format, nullptr, 0);
-    }
-    else
-    {
+    } else {
         const VLFormatArg list[] = {VLMakeFormatArg(args)...};
         return FormatV(format, list, static_cast<int>(sizeof...(A)));
     }
@@ -385,12 +355,9 @@ inline VLString VLString::Format(const wchar_t* format, const A&... args)
 template <class... A>
 inline VLString& VLString::AppendFormat(const wchar_t* format, const A&... args)
 {
-    if constexpr (sizeof...(A) == 0)
-    {
+    if constexpr (sizeof...(A) == 0) {
         return AppendFormatV(format, nullptr, 0);
-    }
-    else
-    {
+    } else {
         const VLFormatArg list[] = {VLMakeFormatArg(args)...};
         return AppendFormatV(format, list, static_cast<int>(sizeof...(A)));
     }
@@ -403,6 +370,5 @@ uint32_t VLStringHash32(const wchar_t* text, int length = -1);
 
 // A VLString is one pointer; moving its bytes moves the reference.
 template <>
-struct VLIsRelocatable<VLString> : std::true_type
-{
+struct VLIsRelocatable<VLString> : std::true_type {
 };

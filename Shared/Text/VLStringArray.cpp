@@ -5,14 +5,16 @@
 #include <cstring>
 #include <cwchar>
 
-namespace
-{
+namespace {
 bool Equal(const VLString& a, const wchar_t* b, bool caseSensitive)
 {
     return caseSensitive ? a.Compare(b) == 0 : a.CompareNoCase(b) == 0;
 }
 
-bool IsSpace(wchar_t c) { return VLStringGlobals::Get().IsClass(c, VLCC_SPACE); }
+bool IsSpace(wchar_t c)
+{
+    return VLStringGlobals::Get().IsClass(c, VLCC_SPACE);
+}
 
 // Above this many entries duplicates are found through 64-bit hashes.
 constexpr int kPairwiseDuplicateLimit = 16;
@@ -39,10 +41,8 @@ int VLStringArray::RemoveValue(const wchar_t* text, bool caseSensitive)
 {
     VLString value(text);  // text may be one of the entries
     int removed = 0;
-    for (int i = GetCount() - 1; i >= 0; --i)
-    {
-        if (Equal((*this)[i], value, caseSensitive))
-        {
+    for (int i = GetCount() - 1; i >= 0; --i) {
+        if (Equal((*this)[i], value, caseSensitive)) {
             RemoveAt(i);
             ++removed;
         }
@@ -55,15 +55,11 @@ int VLStringArray::RemoveDuplicates()
     int count = GetCount();
     if (count < 2)
         return 0;
-    if (count <= kPairwiseDuplicateLimit)
-    {
+    if (count <= kPairwiseDuplicateLimit) {
         int removed = 0;
-        for (int i = count - 1; i > 0; --i)
-        {
-            for (int j = 0; j < i; ++j)
-            {
-                if ((*this)[i].CompareNoCase((*this)[j]) == 0)
-                {
+        for (int i = count - 1; i > 0; --i) {
+            for (int j = 0; j < i; ++j) {
+                if ((*this)[i].CompareNoCase((*this)[j]) == 0) {
                     RemoveAt(i);
                     ++removed;
                     break;
@@ -83,10 +79,8 @@ int VLStringArray::RemoveDuplicates()
     // Same result as removing those indexes from the last to the first, in one pass.
     int out = 0;
     int k = 0;
-    for (int i = 0; i < count; ++i)
-    {
-        if (k < duplicates.GetCount() && duplicates[k] == i)
-        {
+    for (int i = 0; i < count; ++i) {
+        if (k < duplicates.GetCount() && duplicates[k] == i) {
             ++k;
             continue;
         }
@@ -105,25 +99,21 @@ int VLStringArray::Split(const wchar_t* text, const wchar_t* delimiter, bool tri
     if (length == 0)
         return 0;
     int dlength = delimiter ? static_cast<int>(wcslen(delimiter)) : 0;
-    if (dlength == 0)
-    {
+    if (dlength == 0) {
         Add(VLString(text, length));
         return 1;
     }
     const wchar_t* end = text + length;
     const wchar_t* start = text;
     bool afterDelimiter = false;
-    for (;;)
-    {
+    for (;;) {
         // Next occurrence of the delimiter at or after start.
         const wchar_t* hit = nullptr;
-        for (const wchar_t* p = start; end - p >= dlength;)
-        {
+        for (const wchar_t* p = start; end - p >= dlength;) {
             p = std::wmemchr(p, delimiter[0], (end - p) - dlength + 1);
             if (!p)
                 break;
-            if (std::wmemcmp(p, delimiter, dlength) == 0)
-            {
+            if (std::wmemcmp(p, delimiter, dlength) == 0) {
                 hit = p;
                 break;
             }
@@ -131,8 +121,7 @@ int VLStringArray::Split(const wchar_t* text, const wchar_t* delimiter, bool tri
         }
         const wchar_t* pieceEnd = hit ? hit : end;
         const wchar_t* pieceStart = start;
-        if (trim)
-        {
+        if (trim) {
             if (afterDelimiter)
                 while (pieceStart < pieceEnd && IsSpace(*pieceStart))
                     ++pieceStart;
@@ -164,10 +153,8 @@ VLString VLStringArray::Join(const wchar_t* separator) const
         return VLString();
     VLString result;
     wchar_t* out = result.GetBuffer(static_cast<int>(total), true, false);
-    for (int i = 0; i < count; ++i)
-    {
-        if (i && slength)
-        {
+    for (int i = 0; i < count; ++i) {
+        if (i && slength) {
             std::memcpy(out, separator, sizeof(wchar_t) * slength);
             out += slength;
         }
@@ -184,12 +171,10 @@ bool VLStringArray::LocatePosition(int position, int& entry, int& offset) const
     if (position < 0)
         return false;
     int start = 0;
-    for (int i = 0; i < GetCount(); ++i)
-    {
+    for (int i = 0; i < GetCount(); ++i) {
         int length = (*this)[i].GetLength();
         // The end of the last entry still belongs to it.
-        if (position < start + length || (i == GetCount() - 1 && position == start + length))
-        {
+        if (position < start + length || (i == GetCount() - 1 && position == start + length)) {
             entry = i;
             offset = position - start;
             return true;
@@ -221,10 +206,8 @@ bool VLStringArray::ReadTokens(const VLString& text, int& pos)
         return false;
     Reserve(static_cast<int>(count));
     VLString entry;
-    for (int64_t i = 0; i < count; ++i)
-    {
-        if (!text.ReadToken(at, entry))
-        {
+    for (int64_t i = 0; i < count; ++i) {
+        if (!text.ReadToken(at, entry)) {
             RemoveAll();
             return false;
         }

@@ -6,8 +6,7 @@
 #include "VLString.h"
 #include "VLTextServices.h"
 
-class VLStringArray : public VLArray<VLString>
-{
+class VLStringArray : public VLArray<VLString> {
 public:
     VLStringArray() = default;
     VLStringArray(std::initializer_list<const wchar_t*> items);
@@ -47,8 +46,7 @@ public:
 };
 
 // Comparison adaptor for VLQSort over VLString through the text services.
-struct VLStringArraySort
-{
+struct VLStringArraySort {
     explicit VLStringArraySort(int mode = VLCompareLogical) : m_mode(mode), m_services(VLGetTextServices()) {}
     bool operator()(const VLString& a, const VLString& b) const
     {

@@ -7,8 +7,7 @@
 #include "VLString.h"
 
 // Key of the list: the 64-bit folded hash of a string (VLStringHash64).
-struct VLStringHashBase
-{
+struct VLStringHashBase {
     uint64_t hash = 0;
 
     VLStringHashBase() = default;
@@ -17,14 +16,12 @@ struct VLStringHashBase
     friend bool operator==(const VLStringHashBase& a, const VLStringHashBase& b) { return a.hash == b.hash; }
 };
 
-struct VLStringHashKeyTraits
-{
+struct VLStringHashKeyTraits {
     static uint32_t Hash(const VLStringHashBase& k) { return static_cast<uint32_t>(k.hash ^ (k.hash >> 32)); }
     static bool Equal(const VLStringHashBase& a, const VLStringHashBase& b) { return a.hash == b.hash; }
 };
 
-class VLStringCRCUniqueList : public VLMap<VLStringHashBase, char, VLStringHashKeyTraits>
-{
+class VLStringCRCUniqueList : public VLMap<VLStringHashBase, char, VLStringHashKeyTraits> {
 public:
     VLStringCRCUniqueList() { EnableBlockAllocation(1024); }
 

@@ -20,11 +20,9 @@
 #include <cstring>
 #include <cwchar>
 
-namespace
-{
+namespace {
 // Collects output on the stack and spills to the heap when it grows.
-class Sink
-{
+class Sink {
 public:
     Sink() : m_p(m_stack), m_length(0), m_capacity(kStack) {}
     ~Sink()
@@ -89,8 +87,7 @@ void PutInteger(Sink& out, uint64_t magnitude, bool negative, int base, bool upp
     wchar_t digits[24];
     int n = 0;
     const char* table = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-    do
-    {
+    do {
         digits[n++] = static_cast<wchar_t>(table[magnitude % base]);
         magnitude /= base;
     } while (magnitude);
@@ -106,8 +103,7 @@ void PutInteger(Sink& out, uint64_t magnitude, bool negative, int base, bool upp
             cut = true;
     };
     int pad = minDigits > n ? minDigits - n : 0;
-    if (spaceFlag)
-    {
+    if (spaceFlag) {
         for (int i = 0; i < pad && !cut; ++i)
             put(L' ');
     }
@@ -115,8 +111,7 @@ void PutInteger(Sink& out, uint64_t magnitude, bool negative, int base, bool upp
         put(*p);
     if (negative)
         put(L'-');
-    if (!spaceFlag)
-    {
+    if (!spaceFlag) {
         for (int i = 0; i < pad && !cut; ++i)
             put(L'0');
     }
@@ -155,8 +150,7 @@ void PutDouble(Sink& out, double value, int precision)
     int n = std::snprintf(small, sizeof(small), "%.*f", precision, value);
     if (n < 0)
         return;
-    if (n < static_cast<int>(sizeof(small)))
-    {
+    if (n < static_cast<int>(sizeof(small))) {
         for (int i = 0; i < n; ++i)
             out.Put(static_cast<wchar_t>(static_cast<unsigned char>(small[i])));
         return;
@@ -174,13 +168,11 @@ bool ArgAsInt(const VLFormatArg* arg, int64_t& value)
     value = 0;
     if (!arg)
         return false;
-    if (arg->tag == VLFormatArg::Int)
-    {
+    if (arg->tag == VLFormatArg::Int) {
         value = arg->i;
         return true;
     }
-    if (arg->tag == VLFormatArg::Double)
-    {
+    if (arg->tag == VLFormatArg::Double) {
         double d = arg->d;
         if (std::isnan(d))
             value = 0;
@@ -212,8 +204,7 @@ void FormatInto(Sink& out, const wchar_t* format, const VLFormatArg* args, int c
         return;
     int next = 0;
     const wchar_t* p = format;
-    while (*p)
-    {
+    while (*p) {
         const wchar_t* start = p;
         while (*p && *p != L'%')
             ++p;
@@ -221,33 +212,28 @@ void FormatInto(Sink& out, const wchar_t* format, const VLFormatArg* args, int c
         if (!*p)
             break;
         ++p;  // '%'
-        if (!*p)
-        {
+        if (!*p) {
             out.Put(L'%');
             break;
         }
         bool spaceFlag = false;
-        if (*p == L' ')
-        {
+        if (*p == L' ') {
             spaceFlag = true;
             ++p;
         }
         int width = 0;
         bool hasWidth = false;
-        while (*p >= L'0' && *p <= L'9')
-        {
+        while (*p >= L'0' && *p <= L'9') {
             hasWidth = true;
             if (width < 100000)
                 width = width * 10 + (*p - L'0');
             ++p;
         }
         int precision = -1;
-        if (*p == L'.')
-        {
+        if (*p == L'.') {
             ++p;
             precision = 0;
-            while (*p >= L'0' && *p <= L'9')
-            {
+            while (*p >= L'0' && *p <= L'9') {
                 if (precision < 100000000)
                     precision = precision * 10 + (*p - L'0');
                 ++p;
@@ -266,13 +252,11 @@ void FormatInto(Sink& out, const wchar_t* format, const VLFormatArg* args, int c
 
         auto takeArg = [&]() -> const VLFormatArg* { return next < count ? &args[next++] : nullptr; };
 
-        switch (conv)
-        {
+        switch (conv) {
         case L'%':
             out.Put(L'%');
             break;
-        case L'c':
-        {
+        case L'c': {
             int64_t v;
             ArgAsInt(takeArg(), v);
             if (v >= 1 && v <= 65535)
@@ -280,24 +264,21 @@ void FormatInto(Sink& out, const wchar_t* format, const VLFormatArg* args, int c
             break;
         }
         case L'd':
-        case L'i':
-        {
+        case L'i': {
             int64_t v;
             ArgAsInt(takeArg(), v);
             uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
             PutInteger(out, magnitude, v < 0, 10, false, minDigits, spaceFlag);
             break;
         }
-        case L'u':
-        {
+        case L'u': {
             int64_t v;
             ArgAsInt(takeArg(), v);
             PutInteger(out, static_cast<uint64_t>(v), false, 10, false, minDigits, spaceFlag);
             break;
         }
         case L'x':
-        case L'X':
-        {
+        case L'X': {
             int64_t v;
             ArgAsInt(takeArg(), v);
             uint64_t u = static_cast<uint64_t>(v);
@@ -308,8 +289,7 @@ void FormatInto(Sink& out, const wchar_t* format, const VLFormatArg* args, int c
             break;
         }
         case L'p':
-        case L'h':
-        {
+        case L'h': {
             int64_t v;
             ArgAsInt(takeArg(), v);
             PutInteger(out, static_cast<uint64_t>(v), false, 16, true, minDigits > 8 ? minDigits : 8, spaceFlag,
@@ -319,13 +299,11 @@ void FormatInto(Sink& out, const wchar_t* format, const VLFormatArg* args, int c
         case L'f':
             PutDouble(out, ArgAsDouble(takeArg()), precision);
             break;
-        case L's':
-        {
+        case L's': {
             const VLFormatArg* a = takeArg();
             if (!a)
                 break;
-            switch (a->tag)
-            {
+            switch (a->tag) {
             case VLFormatArg::Utf16:
                 if (a->utf16)
                     PutText(out, a->utf16, -1, precision);
@@ -342,8 +320,8 @@ void FormatInto(Sink& out, const wchar_t* format, const VLFormatArg* args, int c
                 PutText(out, a->str->GetString(), a->str->GetLength(), precision);
                 break;
             case VLFormatArg::Int:
-                PutInteger(out, a->i < 0 ? 0 - static_cast<uint64_t>(a->i) : static_cast<uint64_t>(a->i), a->i < 0,
-                           10, false, 0, false);
+                PutInteger(out, a->i < 0 ? 0 - static_cast<uint64_t>(a->i) : static_cast<uint64_t>(a->i), a->i < 0, 10,
+                           false, 0, false);
                 break;
             case VLFormatArg::Double:
                 PutDouble(out, a->d, -1);
@@ -386,8 +364,7 @@ VLString VLString::FormatSize(int64_t bytes)
     static const wchar_t* const kUnits[] = {L"KB", L"MB", L"GB", L"TB", L"PB"};
     int unit = 0;
     double scaled = static_cast<double>(v) / 1024.0;
-    while (unit < 4 && v >= (uint64_t(1) << (10 * (unit + 2))))
-    {
+    while (unit < 4 && v >= (uint64_t(1) << (10 * (unit + 2)))) {
         ++unit;
         scaled /= 1024.0;
     }
@@ -396,9 +373,11 @@ VLString VLString::FormatSize(int64_t bytes)
 
 // --- numbers ------------------------------------------------------------------
 
-namespace
+namespace {
+bool IsSpaceUnit(wchar_t c)
 {
-bool IsSpaceUnit(wchar_t c) { return VLStringGlobals::Get().IsClass(c, VLCC_SPACE); }
+    return VLStringGlobals::Get().IsClass(c, VLCC_SPACE);
+}
 }  // namespace
 
 int VLString::ToInt(const wchar_t* text)
@@ -408,14 +387,12 @@ int VLString::ToInt(const wchar_t* text)
     while (IsSpaceUnit(*text))
         ++text;
     bool negative = false;
-    if (*text == L'-' || *text == L'+')
-    {
+    if (*text == L'-' || *text == L'+') {
         negative = *text == L'-';
         ++text;
     }
     int64_t magnitude = 0;
-    for (; *text >= L'0' && *text <= L'9'; ++text)
-    {
+    for (; *text >= L'0' && *text <= L'9'; ++text) {
         magnitude = magnitude * 10 + (*text - L'0');
         if (magnitude > 2147483647)
             magnitude = 2147483647;
@@ -423,7 +400,10 @@ int VLString::ToInt(const wchar_t* text)
     return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
-int VLString::ToInt() const { return ToInt(m_pch); }
+int VLString::ToInt() const
+{
+    return ToInt(m_pch);
+}
 
 int64_t VLString::ToInt64() const
 {
@@ -431,15 +411,13 @@ int64_t VLString::ToInt64() const
     while (IsSpaceUnit(*text))
         ++text;
     bool negative = false;
-    if (*text == L'-' || *text == L'+')
-    {
+    if (*text == L'-' || *text == L'+') {
         negative = *text == L'-';
         ++text;
     }
     uint64_t magnitude = 0;
     const uint64_t limit = 9223372036854775807ull;
-    for (; *text >= L'0' && *text <= L'9'; ++text)
-    {
+    for (; *text >= L'0' && *text <= L'9'; ++text) {
         unsigned digit = *text - L'0';
         magnitude = magnitude > (limit - digit) / 10 ? limit : magnitude * 10 + digit;
     }
@@ -453,14 +431,12 @@ int64_t VLString::ToHex64(const wchar_t* text)
     while (IsSpaceUnit(*text))
         ++text;
     bool negative = false;
-    if (*text == L'-' || *text == L'+')
-    {
+    if (*text == L'-' || *text == L'+') {
         negative = *text == L'-';
         ++text;
     }
     uint64_t value = 0;
-    for (;; ++text)
-    {
+    for (;; ++text) {
         wchar_t c = *text;
         unsigned digit;
         if (c >= L'0' && c <= L'9')
@@ -476,10 +452,12 @@ int64_t VLString::ToHex64(const wchar_t* text)
     return static_cast<int64_t>(negative ? 0 - value : value);
 }
 
-int64_t VLString::ToHex64() const { return ToHex64(m_pch); }
-
-namespace
+int64_t VLString::ToHex64() const
 {
+    return ToHex64(m_pch);
+}
+
+namespace {
 // The exponent is parsed as a number of its own, which may carry an
 // exponent again; the nesting is bounded so that a long run of "1e1e1e..."
 // cannot exhaust the stack.
@@ -488,14 +466,15 @@ constexpr int kMaxExponentNesting = 4;
 double ParseDouble(const wchar_t* text, int* end, int nesting);
 }  // namespace
 
-double VLString::ToDouble(const wchar_t* text, int* end) { return ParseDouble(text, end, 0); }
-
-namespace
+double VLString::ToDouble(const wchar_t* text, int* end)
 {
+    return ParseDouble(text, end, 0);
+}
+
+namespace {
 double ParseDouble(const wchar_t* text, int* end, int nesting)
 {
-    if (!text)
-    {
+    if (!text) {
         if (end)
             *end = 0;
         return 0.0;
@@ -504,8 +483,7 @@ double ParseDouble(const wchar_t* text, int* end, int nesting)
     while (*p == L' ' || *p == L'+')
         ++p;
     bool negative = false;
-    if (*p == L'-' || *p == 0x2012)
-    {
+    if (*p == L'-' || *p == 0x2012) {
         negative = true;
         ++p;
     }
@@ -516,49 +494,35 @@ double ParseDouble(const wchar_t* text, int* end, int nesting)
     int exponent10 = 0;
     bool separator = false;
     bool anyDigit = false;
-    for (;; ++p)
-    {
+    for (;; ++p) {
         wchar_t c = *p;
-        if (c >= L'0' && c <= L'9')
-        {
+        if (c >= L'0' && c <= L'9') {
             anyDigit = true;
-            if (significant < 19)
-            {
+            if (significant < 19) {
                 if (mantissa || c != L'0')
                     ++significant;
                 mantissa = mantissa * 10 + (c - L'0');
                 if (separator)
                     --exponent10;
-            }
-            else if (!separator)
-            {
+            } else if (!separator) {
                 ++exponent10;
             }
-        }
-        else if ((c == L'.' || c == L',') && !separator)
-        {
+        } else if ((c == L'.' || c == L',') && !separator) {
             separator = true;
-        }
-        else
-        {
+        } else {
             break;
         }
     }
     double value = static_cast<double>(mantissa);
-    if (anyDigit && nesting < kMaxExponentNesting && (*p == L'E' || *p == L'e'))
-    {
+    if (anyDigit && nesting < kMaxExponentNesting && (*p == L'E' || *p == L'e')) {
         int used = 0;
         double e = ParseDouble(p + 1, &used, nesting + 1);
-        if (used > 0)
-        {
+        if (used > 0) {
             p += 1 + used;
             double total = e + exponent10;
-            if (total == std::floor(total) && total > -400.0 && total < 400.0)
-            {
+            if (total == std::floor(total) && total > -400.0 && total < 400.0) {
                 exponent10 = static_cast<int>(total);  // scaled exactly below
-            }
-            else
-            {
+            } else {
                 value *= std::pow(10.0, total);
                 exponent10 = 0;
             }
@@ -577,11 +541,20 @@ double ParseDouble(const wchar_t* text, int* end, int nesting)
 }
 }  // namespace
 
-double VLString::ToDouble(int* end) const { return ToDouble(m_pch, end); }
+double VLString::ToDouble(int* end) const
+{
+    return ToDouble(m_pch, end);
+}
 
-VLString VLString::FromInt(int64_t value) { return Format(L"%d", value); }
+VLString VLString::FromInt(int64_t value)
+{
+    return Format(L"%d", value);
+}
 
-VLString VLString::FromUInt(uint64_t value) { return Format(L"%u", value); }
+VLString VLString::FromUInt(uint64_t value)
+{
+    return Format(L"%u", value);
+}
 
 VLString VLString::FromIntGrouped(int64_t value)
 {
@@ -593,7 +566,10 @@ VLString VLString::FromIntGrouped(int64_t value)
     return digits;
 }
 
-VLString VLString::FromPointer(uintptr_t value) { return Format(L"%p", static_cast<uint64_t>(value)); }
+VLString VLString::FromPointer(uintptr_t value)
+{
+    return Format(L"%p", static_cast<uint64_t>(value));
+}
 
 VLString VLString::FromDouble(double value, int precision)
 {
@@ -631,8 +607,7 @@ bool VLString::ReadToken(int& pos, VLString& text) const
     int i = pos + 1;
     int64_t n = 0;
     int digits = 0;
-    while (i < length && m_pch[i] >= L'0' && m_pch[i] <= L'9')
-    {
+    while (i < length && m_pch[i] >= L'0' && m_pch[i] <= L'9') {
         n = n * 10 + (m_pch[i] - L'0');
         if (n > length)
             return false;

@@ -14,16 +14,17 @@ static_assert(sizeof(CRITICAL_SECTION) <= 64, "lock storage too small");
 std::atomic<uint32_t> VLStringGlobals::s_marker{0};
 alignas(16) unsigned char VLStringGlobals::s_storage[sizeof(VLStringGlobals)];
 
-namespace
-{
+namespace {
 // Guards the one-time construction; constant-initialised so it works
 // before any constructor has run.
 SRWLOCK g_createLock = SRWLOCK_INIT;
 
-CRITICAL_SECTION* Lock(unsigned char* storage) { return reinterpret_cast<CRITICAL_SECTION*>(storage); }
-
-class CacheLock
+CRITICAL_SECTION* Lock(unsigned char* storage)
 {
+    return reinterpret_cast<CRITICAL_SECTION*>(storage);
+}
+
+class CacheLock {
 public:
     explicit CacheLock(unsigned char* storage) : m_cs(Lock(storage)) { EnterCriticalSection(m_cs); }
     ~CacheLock() { LeaveCriticalSection(m_cs); }
@@ -34,14 +35,16 @@ private:
     CRITICAL_SECTION* m_cs;
 };
 
-size_t BufferBytes(int32_t capacity) { return sizeof(VLStringData) + sizeof(wchar_t) * static_cast<size_t>(capacity); }
+size_t BufferBytes(int32_t capacity)
+{
+    return sizeof(VLStringData) + sizeof(wchar_t) * static_cast<size_t>(capacity);
+}
 }  // namespace
 
 VLStringGlobals& VLStringGlobals::Create()
 {
     AcquireSRWLockExclusive(&g_createLock);
-    if (s_marker.load(std::memory_order_acquire) != kMarker)
-    {
+    if (s_marker.load(std::memory_order_acquire) != kMarker) {
         new (s_storage) VLStringGlobals();
         s_marker.store(kMarker, std::memory_order_release);
     }
@@ -62,8 +65,7 @@ VLStringGlobals::VLStringGlobals() : m_cache{}, m_cacheCount(0)
 
 void VLStringGlobals::FillTables()
 {
-    for (int c = 0; c < 256; ++c)
-    {
+    for (int c = 0; c < 256; ++c) {
         wint_t w = static_cast<wint_t>(c);
         m_lower[c] = static_cast<wchar_t>(towlower(w));
         uint32_t bits = 0;
@@ -95,9 +97,15 @@ void VLStringGlobals::RebuildCharacterTables()
     FillTables();
 }
 
-void VLStringRebuildCharacterTables() { VLStringGlobals::Get().RebuildCharacterTables(); }
+void VLStringRebuildCharacterTables()
+{
+    VLStringGlobals::Get().RebuildCharacterTables();
+}
 
-wchar_t VLStringGlobals::LowerSlow(wchar_t c) { return static_cast<wchar_t>(towlower(static_cast<wint_t>(c))); }
+wchar_t VLStringGlobals::LowerSlow(wchar_t c)
+{
+    return static_cast<wchar_t>(towlower(static_cast<wint_t>(c)));
+}
 
 bool VLStringGlobals::IsClassSlow(wchar_t c, uint32_t bits)
 {
@@ -113,40 +121,34 @@ VLStringData* VLStringGlobals::Alloc(int32_t length, bool useCache)
     if (length < 0)
         length = 0;
     bool noLength = length > 2147483646;
-    if (useCache && (length <= kCacheMaxLength || noLength) &&
-        m_cacheCount.load(std::memory_order_relaxed) > 0)
-    {
+    if (useCache && (length <= kCacheMaxLength || noLength) && m_cacheCount.load(std::memory_order_relaxed) > 0) {
         int32_t want = noLength ? 0 : length;
         VLStringData* found = nullptr;
         {
             CacheLock lock(m_lock);
             int best = -1;
             int32_t bestSpare = 0;
-            for (int i = 0; i < kCacheSlots; ++i)
-            {
+            for (int i = 0; i < kCacheSlots; ++i) {
                 VLStringData* d = m_cache[i];
                 if (!d)
                     continue;
                 int32_t spare = d->capacity - 1 - want;
                 if (spare < 0)
                     continue;
-                if (best < 0 || spare < bestSpare)
-                {
+                if (best < 0 || spare < bestSpare) {
                     best = i;
                     bestSpare = spare;
                     if (spare <= 15)
                         break;
                 }
             }
-            if (best >= 0)
-            {
+            if (best >= 0) {
                 found = m_cache[best];
                 m_cache[best] = nullptr;
                 m_cacheCount.fetch_sub(1, std::memory_order_relaxed);
             }
         }
-        if (found)
-        {
+        if (found) {
             found->owner = this;
             found->length = want;
             found->refs.store(1, std::memory_order_relaxed);
@@ -170,15 +172,11 @@ void VLStringGlobals::Release(VLStringData* data)
 {
     if (!data || data == &m_empty.header)
         return;
-    if (data->capacity < kCacheMaxCapacity && m_cacheCount.load(std::memory_order_relaxed) < kCacheSlots)
-    {
+    if (data->capacity < kCacheMaxCapacity && m_cacheCount.load(std::memory_order_relaxed) < kCacheSlots) {
         CacheLock lock(m_lock);
-        if (m_cacheCount.load(std::memory_order_relaxed) < kCacheSlots)
-        {
-            for (int i = 0; i < kCacheSlots; ++i)
-            {
-                if (!m_cache[i])
-                {
+        if (m_cacheCount.load(std::memory_order_relaxed) < kCacheSlots) {
+            for (int i = 0; i < kCacheSlots; ++i) {
+                if (!m_cache[i]) {
                     m_cache[i] = data;
                     m_cacheCount.fetch_add(1, std::memory_order_relaxed);
                     return;
@@ -189,7 +187,10 @@ void VLStringGlobals::Release(VLStringData* data)
     ::operator delete(static_cast<void*>(data));
 }
 
-void VLStringGlobals::SetEmpty(wchar_t*& chars) { chars = m_empty.header.Chars(); }
+void VLStringGlobals::SetEmpty(wchar_t*& chars)
+{
+    chars = m_empty.header.Chars();
+}
 
 VLStringData* VLStringGlobals::AllocZeroed(int32_t length)
 {

@@ -10,12 +10,11 @@ class VLStringGlobals;
 
 // Header in front of every string buffer; the code units and a terminating
 // 0 follow it directly.
-struct VLStringData
-{
-    VLStringGlobals* owner;      // allocator that must take the buffer back
-    int32_t length;              // units in use, without the terminator
-    int32_t capacity;            // units the buffer holds, terminator included
-    std::atomic<int32_t> refs;   // see the constants below
+struct VLStringData {
+    VLStringGlobals* owner;     // allocator that must take the buffer back
+    int32_t length;             // units in use, without the terminator
+    int32_t capacity;           // units the buffer holds, terminator included
+    std::atomic<int32_t> refs;  // see the constants below
 
     wchar_t* Chars() { return reinterpret_cast<wchar_t*>(this + 1); }
     static VLStringData* FromChars(const wchar_t* p)
@@ -32,8 +31,7 @@ constexpr int32_t kVLStringLockedRefs = -1;
 constexpr int32_t kVLStringNoLength = 2147483647;
 
 // Character-class bits of the class table.
-enum VLCharClass : uint32_t
-{
+enum VLCharClass : uint32_t {
     VLCC_DIGIT = 0x01,
     VLCC_ALPHA = 0x02,
     VLCC_SPACE = 0x04,
@@ -43,8 +41,7 @@ enum VLCharClass : uint32_t
     VLCC_PRINT = 0x40,
 };
 
-class VLStringGlobals
-{
+class VLStringGlobals {
 public:
     static constexpr uint32_t kMarker = 0xB23A8C33u;
     static constexpr int kCacheSlots = 16;
@@ -85,10 +82,7 @@ public:
     void RebuildCharacterTables();
 
     wchar_t ToLower(wchar_t c) const { return c < 256 ? m_lower[c] : LowerSlow(c); }
-    bool IsClass(wchar_t c, uint32_t bits) const
-    {
-        return c < 256 ? (m_classes[c] & bits) != 0 : IsClassSlow(c, bits);
-    }
+    bool IsClass(wchar_t c, uint32_t bits) const { return c < 256 ? (m_classes[c] & bits) != 0 : IsClassSlow(c, bits); }
     const wchar_t* LowerTable() const { return m_lower; }
     // '.' or ',' as the current locale writes 1.2 with "%.1f".
     wchar_t DecimalSeparator() const { return m_decimalSeparator; }
@@ -113,8 +107,7 @@ private:
     alignas(8) unsigned char m_lock[64];
     VLStringData* m_cache[kCacheSlots];
     std::atomic<int> m_cacheCount;
-    struct
-    {
+    struct {
         VLStringData header;
         wchar_t zero[4];
     } m_empty;

@@ -15,10 +15,8 @@ inline uint32_t VLStringMapHash(const wchar_t* text)
     const VLStringGlobals& g = VLStringGlobals::Get();
     const wchar_t* lower = g.LowerTable();
     uint32_t h = 0;
-    if (text)
-    {
-        for (; *text; ++text)
-        {
+    if (text) {
+        for (; *text; ++text) {
             wchar_t c = *text;
             h = static_cast<uint32_t>(c < 256 ? lower[c] : g.ToLower(c)) + h * 65599u;
         }
@@ -30,8 +28,7 @@ inline uint32_t VLStringMapHash(const wchar_t* text)
 inline bool VLStringEqualNoCase(const wchar_t* a, const wchar_t* b)
 {
     const VLStringGlobals& g = VLStringGlobals::Get();
-    for (;; ++a, ++b)
-    {
+    for (;; ++a, ++b) {
         wchar_t ca = *a;
         wchar_t cb = *b;
         if (ca != cb && g.ToLower(ca) != g.ToLower(cb))
@@ -41,8 +38,7 @@ inline bool VLStringEqualNoCase(const wchar_t* a, const wchar_t* b)
     }
 }
 
-struct VLStringKeyTraits
-{
+struct VLStringKeyTraits {
     static uint32_t Hash(const VLString& key) { return VLStringMapHash(key.GetString()); }
     static uint32_t Hash(const wchar_t* key) { return VLStringMapHash(key); }
     static bool Equal(const VLString& a, const VLString& b)
@@ -53,8 +49,7 @@ struct VLStringKeyTraits
 };
 
 template <class V>
-class VLStringMap : public VLMap<VLString, V, VLStringKeyTraits>
-{
+class VLStringMap : public VLMap<VLString, V, VLStringKeyTraits> {
     using Base = VLMap<VLString, V, VLStringKeyTraits>;
 
 public:
@@ -73,8 +68,7 @@ public:
 };
 
 // A set of strings without regard to case.
-class VLStringUniqueList : public VLStringMap<int>
-{
+class VLStringUniqueList : public VLStringMap<int> {
 public:
     // True when the text was not yet present.
     bool Add(const VLString& text)
@@ -86,8 +80,7 @@ public:
     bool Remove(const wchar_t* text) { return RemoveKey(text); }
 };
 
-struct VLPointerKeyTraits
-{
+struct VLPointerKeyTraits {
     static uint32_t Hash(const void* p)
     {
         uint64_t v = reinterpret_cast<uintptr_t>(p);
@@ -98,8 +91,7 @@ struct VLPointerKeyTraits
 };
 
 // A set of pointers.
-class VLUniqueList : public VLMap<const void*, int, VLPointerKeyTraits>
-{
+class VLUniqueList : public VLMap<const void*, int, VLPointerKeyTraits> {
 public:
     bool Add(const void* p)
     {
@@ -113,8 +105,7 @@ public:
 // A string map that owns its values: an overwritten or removed value is
 // deleted, and so is every value left at destruction. Not copyable.
 template <class T>
-class VLOwnedPtrMap : public VLStringMap<T*>
-{
+class VLOwnedPtrMap : public VLStringMap<T*> {
 public:
     VLOwnedPtrMap() = default;
     VLOwnedPtrMap(const VLOwnedPtrMap&) = delete;

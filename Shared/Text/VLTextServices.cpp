@@ -4,15 +4,16 @@
 
 #include <atomic>
 
-namespace
+namespace {
+bool IsDigit(wchar_t c)
 {
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+    return c >= L'0' && c <= L'9';
+}
 
 // Case-insensitive search by folding both texts with the lower-case
 // table; comparison by code unit, without case, or with digit runs
 // ordered by value.
-class DefaultTextServices final : public IVLTextServices
-{
+class DefaultTextServices final : public IVLTextServices {
 public:
     int FindNoCase(const wchar_t* text, const wchar_t* pattern) override
     {
@@ -22,14 +23,12 @@ public:
             return 0;
         const VLStringGlobals& g = VLStringGlobals::Get();
         wchar_t first = g.ToLower(*pattern);
-        for (const wchar_t* t = text; *t; ++t)
-        {
+        for (const wchar_t* t = text; *t; ++t) {
             if (g.ToLower(*t) != first)
                 continue;
             const wchar_t* a = t + 1;
             const wchar_t* b = pattern + 1;
-            while (*b && *a && (*a == *b || g.ToLower(*a) == g.ToLower(*b)))
-            {
+            while (*b && *a && (*a == *b || g.ToLower(*a) == g.ToLower(*b))) {
                 ++a;
                 ++b;
             }
@@ -47,8 +46,7 @@ public:
             a = L"";
         if (!b)
             b = L"";
-        switch (mode)
-        {
+        switch (mode) {
         case VLCompareOrdinal:
             return VLString(a).Compare(b);
         case VLCompareLogical:
@@ -64,10 +62,8 @@ private:
         const VLStringGlobals& g = VLStringGlobals::Get();
         const wchar_t* pa = a;
         const wchar_t* pb = b;
-        while (*pa && *pb)
-        {
-            if (IsDigit(*pa) && IsDigit(*pb))
-            {
+        while (*pa && *pb) {
+            if (IsDigit(*pa) && IsDigit(*pb)) {
                 // Compare the runs by value: skip leading zeros, then the
                 // longer run is larger, then digit by digit.
                 while (*pa == L'0' && IsDigit(pa[1]))
@@ -115,7 +111,10 @@ DefaultTextServices& DefaultServices()
 std::atomic<IVLTextServices*> g_services{nullptr};
 }  // namespace
 
-IVLTextServices* VLDefaultTextServices() { return &DefaultServices(); }
+IVLTextServices* VLDefaultTextServices()
+{
+    return &DefaultServices();
+}
 
 IVLTextServices* VLGetTextServices()
 {

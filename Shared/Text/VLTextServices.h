@@ -3,8 +3,7 @@
 // sorting. The product tools module supplies its own; until it does, the
 // library's default is used.
 
-class IVLTextServices
-{
+class IVLTextServices {
 public:
     // Index of the first case-insensitive match of pattern in text, or -1.
     virtual int FindNoCase(const wchar_t* text, const wchar_t* pattern) = 0;
@@ -17,11 +16,10 @@ protected:
 };
 
 // Comparison modes understood by the default services.
-enum VLCompareMode : int
-{
-    VLCompareOrdinal = 0,    // code unit order
-    VLCompareNoCase = 1,     // folded through the lower-case table
-    VLCompareLogical = 4,    // no case, digit runs by value
+enum VLCompareMode : int {
+    VLCompareOrdinal = 0,  // code unit order
+    VLCompareNoCase = 1,   // folded through the lower-case table
+    VLCompareLogical = 4,  // no case, digit runs by value
 };
 
 // The services in use (never null).

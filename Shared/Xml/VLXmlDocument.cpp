@@ -20,8 +20,17 @@ inline bool IsSpace(wchar_t c)
 inline bool IsNameStop(wchar_t c)
 {
     switch (c) {
-    case L' ': case L'\t': case L'\n': case L'\r': case L'<': case L'>':
-    case L'=': case L'\\': case L'/': case L'?': case L'!':
+    case L' ':
+    case L'\t':
+    case L'\n':
+    case L'\r':
+    case L'<':
+    case L'>':
+    case L'=':
+    case L'\\':
+    case L'/':
+    case L'?':
+    case L'!':
         return true;
     default:
         return false;
@@ -422,8 +431,7 @@ void VLXmlDocument::CutNotEnded(uint32_t rec)
 
 // Start tag at pos ("<" and a name character). Inlined into the parse loop:
 // start and end tags are most of the markup.
-__attribute__((always_inline)) inline bool VLXmlDocument::ScanStartTag(const wchar_t* p, size_t n, size_t pos,
-                                                                      Token& t)
+__attribute__((always_inline)) inline bool VLXmlDocument::ScanStartTag(const wchar_t* p, size_t n, size_t pos, Token& t)
 {
     size_t q = NameEnd(p, pos + 1, n);
     t.nameStart = pos + 1;
@@ -451,8 +459,7 @@ __attribute__((always_inline)) inline bool VLXmlDocument::ScanStartTag(const wch
 }
 
 // End tag at pos ("</").
-__attribute__((always_inline)) inline bool VLXmlDocument::ScanEndTag(const wchar_t* p, size_t n, size_t pos,
-                                                                    Token& t)
+__attribute__((always_inline)) inline bool VLXmlDocument::ScanEndTag(const wchar_t* p, size_t n, size_t pos, Token& t)
 {
     size_t q = NameEnd(p, pos + 2, n);
     t.nameStart = pos + 2;
@@ -688,8 +695,7 @@ void VLXmlDocument::Parse()
             StoreNameLength(r);
             if (t.empty)
                 rec.length = rec.startLength;
-            else
-            {
+            else {
                 uint32_t bucket = NameBucket(p + t.nameStart, t.nameLength, ignoreCase);
                 stack.push_back({r, static_cast<uint32_t>(t.nameStart), static_cast<uint32_t>(t.nameLength), bucket,
                                  bucketTop[bucket]});
@@ -1397,17 +1403,35 @@ VLString VLXmlDocument::EncodeText(const wchar_t* text, bool attribute)
     for (const wchar_t* s = text; *s; ++s) {
         wchar_t c = *s;
         switch (c) {
-        case L'&': out += L"&amp;"; break;
-        case L'<': out += L"&lt;"; break;
-        case L'>': out += L"&gt;"; break;
+        case L'&':
+            out += L"&amp;";
+            break;
+        case L'<':
+            out += L"&lt;";
+            break;
+        case L'>':
+            out += L"&gt;";
+            break;
         case L'\'':
-            if (attribute) out += L"&apos;"; else out += c;
+            if (attribute)
+                out += L"&apos;";
+            else
+                out += c;
             break;
         case L'"':
-            if (attribute) out += L"&quot;"; else out += c;
+            if (attribute)
+                out += L"&quot;";
+            else
+                out += c;
             break;
-        case 0x01: out += L"&#x1;"; break;
-        case L'\t': case L'\n': case L'\r': out += c; break;
+        case 0x01:
+            out += L"&#x1;";
+            break;
+        case L'\t':
+        case L'\n':
+        case L'\r':
+            out += c;
+            break;
         default:
             out += c < 0x20 ? L'?' : c;
             break;

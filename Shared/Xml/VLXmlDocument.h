@@ -14,8 +14,8 @@ class VLXmlDocument {
 public:
     // Node kinds shared by the tokenizer and the node position.
     enum NodeType : int {
-        NodeFaulty = -1,       // markup that starts wrongly; skipped
-        NodeEndTag = 0,        // tokenizer only: an end tag
+        NodeFaulty = -1,  // markup that starts wrongly; skipped
+        NodeEndTag = 0,   // tokenizer only: an end tag
         NodeElement = 1,
         NodeText = 2,
         NodeWhitespace = 4,
@@ -119,7 +119,7 @@ private:
         uint32_t parent;
         uint32_t firstChild;
         uint32_t next;
-        uint32_t prev;         // the first child's prev is the last child
+        uint32_t prev;  // the first child's prev is the last child
     };
     enum : uint32_t {
         RecNotEnded = 1,
@@ -147,9 +147,9 @@ private:
         size_t end;
         size_t nameStart;
         size_t nameLength;
-        bool empty;                // start tag closed with "/>"
-        const wchar_t* message;    // tokenizer error format, or null
-        const wchar_t* kind;       // argument of the message
+        bool empty;              // start tag closed with "/>"
+        const wchar_t* message;  // tokenizer error format, or null
+        const wchar_t* kind;     // argument of the message
     };
     struct Step;
     static const wchar_t* ParseStep(const wchar_t* path, Step& step);
@@ -168,8 +168,7 @@ private:
     void CutNotEnded(uint32_t rec);
     void MarkNotWellFormed() { Rec(0).flags |= RecNotWellFormed; }
     void ShiftSubtree(uint32_t root, ptrdiff_t delta);
-    void Splice(size_t pos, size_t removeLength, const VLString& insert, uint32_t container,
-                uint32_t editedStartTag);
+    void Splice(size_t pos, size_t removeLength, const VLString& insert, uint32_t container, uint32_t editedStartTag);
 
     static bool ScanStartTag(const wchar_t* p, size_t n, size_t pos, Token& t);
     static bool ScanEndTag(const wchar_t* p, size_t n, size_t pos, Token& t);
@@ -179,8 +178,8 @@ private:
     void StoreNameLength(uint32_t rec);
     size_t NameLength(uint32_t rec) const;
     bool NameEquals(uint32_t rec, const wchar_t* name, size_t length) const;
-    bool FindAttribute(uint32_t rec, const wchar_t* name, size_t nameLength, size_t& valueStart,
-                       size_t& valueLength, size_t& itemEnd, int& quote) const;
+    bool FindAttribute(uint32_t rec, const wchar_t* name, size_t nameLength, size_t& valueStart, size_t& valueLength,
+                       size_t& itemEnd, int& quote) const;
     bool HasChildNamed(uint32_t rec, const wchar_t* name, size_t length) const;
     bool MatchStep(uint32_t rec, const Step& step) const;
     uint32_t SearchLevel(uint32_t parent, uint32_t after, const Step& step) const;

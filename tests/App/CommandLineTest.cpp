@@ -37,15 +37,15 @@ TEST(CommandLine, SplitsTheTailIntoArguments)
         {L"   ", {}},
         {L"a b  c", {L"a", L"b", L"c"}},
         {L"\"a b\" c", {L"a b", L"c"}},
-        {L"\"\"", {L""}},                       // an empty pair is an argument
+        {L"\"\"", {L""}},  // an empty pair is an argument
         {L"\"\" \"\"", {L"", L""}},
-        {L"x\"a b\"", {L"xa b"}},               // text before the quote joins the quoted text
-        {L"\"a\"b", {L"a", L"b"}},              // the closing quote ends the argument
-        {L"a\\\"b", {L"a\\\"b"}},               // odd backslashes: the quote and backslash stay
-        {L"a\\\\\"b c\"", {L"a\\\\b c"}},       // even backslashes: the quote toggles
-        {L"\"abc", {L"abc"}},                   // unterminated quote
+        {L"x\"a b\"", {L"xa b"}},          // text before the quote joins the quoted text
+        {L"\"a\"b", {L"a", L"b"}},         // the closing quote ends the argument
+        {L"a\\\"b", {L"a\\\"b"}},          // odd backslashes: the quote and backslash stay
+        {L"a\\\\\"b c\"", {L"a\\\\b c"}},  // even backslashes: the quote toggles
+        {L"\"abc", {L"abc"}},              // unterminated quote
         {L"/DistributorID \"X Y\" /Silent", {L"/DistributorID", L"X Y", L"/Silent"}},
-        {L"'it s'", {L"'it", L"s'"}},           // apostrophes do not quote
+        {L"'it s'", {L"'it", L"s'"}},  // apostrophes do not quote
     };
     for (const Case& c : cases)
         EXPECT_EQ(Split(c.tail), c.want) << "tail: " << Narrow(c.tail);
@@ -91,8 +91,8 @@ TEST(CommandLine, ParsesSwitchesByCaseInsensitivePrefixInOrder)
         {L"/DistributorIDACME", "", L"ACME"},
         {L"/DistributorID=ACME", "", L"=ACME"},
         {L"/NoUpgradeNow", "G", L""},
-        {L"/DistributorID A/B", "", L"A"},           // "/" cuts the value; "B" matches nothing
-        {L"extra /Silent", "S", L""},                // text before the first "/" is ignored
+        {L"/DistributorID A/B", "", L"A"},  // "/" cuts the value; "B" matches nothing
+        {L"extra /Silent", "S", L""},       // text before the first "/" is ignored
         {L"Silent", "", L""},
         {L"/Upgrade please", "U", L""},
         {L"/NoAssociations /NoDependencies /NoDriver", "ADV", L""},

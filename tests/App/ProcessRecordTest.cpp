@@ -127,7 +127,7 @@ TEST(ProcessRecord, LongTextsStayInsideTheirField)
     record.SetModuleFolder(L"C:\\M\\");
     EXPECT_EQ(std::wstring(record.GetProgramFolder().GetString()), std::wstring(260, L'x'));
     EXPECT_EQ(std::wstring(record.GetModuleFolder().GetString()), L"C:\\M\\");  // the neighbour is intact
-    record.SetProgramFolder(L"C:\\P\\");  // a shorter text clears the rest
+    record.SetProgramFolder(L"C:\\P\\");                                        // a shorter text clears the rest
     EXPECT_EQ(std::wstring(record.GetProgramFolder().GetString()), L"C:\\P\\");
 }
 
@@ -158,7 +158,8 @@ TEST_F(InstallationsRecord, LookupFindsTheNamedInstallationOrNothing)
     };
     for (const Case& c : cases) {
         std::wstring got = VLProcessRecord::FindInstallPath(c.programFolder, c.name, portable).GetString();
-        EXPECT_EQ(got, std::wstring(c.want)) << VLString(c.programFolder).ToUtf8() << " / " << VLString(c.name).ToUtf8();
+        EXPECT_EQ(got, std::wstring(c.want))
+            << VLString(c.programFolder).ToUtf8() << " / " << VLString(c.name).ToUtf8();
         EXPECT_FALSE(portable);
     }
 }
@@ -173,8 +174,9 @@ TEST_F(InstallationsRecord, PortableMarkerBesideTheProgramWins)
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     CloseHandle(h);
     bool portable = false;
-    EXPECT_EQ(std::wstring(VLProcessRecord::FindInstallPath(L"C:\\vl-portable-test", L"Auralis 22", portable).GetString()),
-              L"C:\\vl-portable-test\\");
+    EXPECT_EQ(
+        std::wstring(VLProcessRecord::FindInstallPath(L"C:\\vl-portable-test", L"Auralis 22", portable).GetString()),
+        L"C:\\vl-portable-test\\");
     EXPECT_TRUE(portable);
     DeleteFileW(marker.c_str());
     RemoveDirectoryW(folder);

@@ -26,8 +26,8 @@ protected:
         // Process ids repeat across runs under Wine: take the first free name.
         CreateDirectoryW(L"C:\\VLConfigTest", nullptr);
         for (int i = 0; m_root.empty() && i < 10000; ++i) {
-            std::wstring name = L"C:\\VLConfigTest\\" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                std::to_wstring(i) + L"\\";
+            std::wstring name =
+                L"C:\\VLConfigTest\\" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(i) + L"\\";
             if (CreateDirectoryW(name.c_str(), nullptr))
                 m_root = name;
         }
@@ -70,8 +70,8 @@ protected:
     Result Load()
     {
         Result r;
-        EXPECT_TRUE(LoadInstallConfiguration(VLString(m_installer.c_str()),
-                                             {r.support, r.library, r.media, r.allowDowngrade}));
+        EXPECT_TRUE(
+            LoadInstallConfiguration(VLString(m_installer.c_str()), {r.support, r.library, r.media, r.allowDowngrade}));
         return r;
     }
 
@@ -95,10 +95,10 @@ TEST_F(InstallConfigurationTest, DocumentsThatAreNotUsed)
     const std::wstring texts[] = {
         Doc(L"0.9", settings),
         Doc(L"abc", settings),
-        L"<VLIC><Settings>" + settings + L"</Settings></VLIC>",            // no version
+        L"<VLIC><Settings>" + settings + L"</Settings></VLIC>",                    // no version
         L"<Other version=\"1.0\"><Settings>" + settings + L"</Settings></Other>",  // another root
-        L"<VLIC version=\"1.0\"><Settings>" + settings + L"</Settings>",   // not well-formed
-        L"<VLIC version=\"1.0\">" + settings + L"</VLIC>",                 // no Settings
+        L"<VLIC version=\"1.0\"><Settings>" + settings + L"</Settings>",           // not well-formed
+        L"<VLIC version=\"1.0\">" + settings + L"</VLIC>",                         // no Settings
     };
     MakeFolder(m_root + L"Extras");
     for (const std::wstring& text : texts) {

@@ -81,7 +81,10 @@ public:
     int registered = -1;
 
 private:
-    void Note(const wchar_t* what, const VLString& detail) { events.push_back(std::wstring(what) + L"|" + detail.GetString()); }
+    void Note(const wchar_t* what, const VLString& detail)
+    {
+        events.push_back(std::wstring(what) + L"|" + detail.GetString());
+    }
 };
 
 struct RunResult {
@@ -108,7 +111,8 @@ protected:
         // Promotion timing and the destination the silent run takes.
         std::string xml =
             "<?xml version=\"1.0\"?>\n<VLIC version=\"1.0\">\n"
-            "<Installer><PromoCount>3</PromoCount><PromoMinimumMilliseconds>1500</PromoMinimumMilliseconds></Installer>\n"
+            "<Installer><PromoCount>3</PromoCount><PromoMinimumMilliseconds>1500</PromoMinimumMilliseconds></"
+            "Installer>\n"
             "<Product><Features></Features><InstallToPath>C:\\VLCopyPageTest\\Installed</InstallToPath></Product>\n"
             "</VLIC>\n";
         ASSERT_TRUE(WriteBytes(kPackage + L"Install.xml", xml));
@@ -117,7 +121,7 @@ protected:
         ASSERT_TRUE(Copy(Standin(L"StandinServer.dll"), kPackage + L"Quenbox\\Plugins\\in_test.dll"));
         ASSERT_TRUE(Copy(Standin(L"StandinServer.dll"), kPackage + L"Quenbox\\Plugins\\VLEffects.dll"));
         ::CreateDirectoryW((kPackage + L"Quenbox\\Data").c_str(), nullptr);
-    ASSERT_TRUE(WriteBytes(kPackage + L"Quenbox\\Data\\Read Me.txt", "read me"));
+        ASSERT_TRUE(WriteBytes(kPackage + L"Quenbox\\Data\\Read Me.txt", "read me"));
         ::CreateDirectoryW((kPackage + L"Setup").c_str(), nullptr);
         for (const wchar_t* picture : {L"Promo1 - English.png", L"Promo1.png", L"Promo2.jpg", L"Promo3.png"})
             ASSERT_TRUE(Copy(BuildPath((std::wstring(L"tests\\CopyPage\\promo\\") + picture).c_str()),
@@ -126,8 +130,8 @@ protected:
         ::SetEnvironmentVariableW(L"VL_STANDIN_JOURNAL", kJournal.c_str());
         s_module = ::LoadLibraryW((kPackage + L"Quenbox\\NuvicoreTools.dll").c_str());
         ASSERT_NE(s_module, nullptr);
-        auto entry = reinterpret_cast<VLGetToolsFn>(
-            reinterpret_cast<void*>(::GetProcAddress(s_module, kVLToolsEntryName)));
+        auto entry =
+            reinterpret_cast<VLGetToolsFn>(reinterpret_cast<void*>(::GetProcAddress(s_module, kVLToolsEntryName)));
         ASSERT_NE(entry, nullptr);
         s_tools = entry(kVLToolsInterfaceVersion);
         ASSERT_NE(s_tools, nullptr);
@@ -215,9 +219,9 @@ TEST(CopyPageRules, PromotionTimingHasAtLeastOnePictureAndOneSecondAndAtMostAMin
         {4, 4000, 4, 4000, 1000},  // a change every second
         {3, 1000, 3, 1000, 333},   // integer division
         {1, 999, 1, 1000, 1000},
-        {1, 2147483647, 1, 60000, 60000},   // a mistyped value would hold the page for 24 days
+        {1, 2147483647, 1, 60000, 60000},  // a mistyped value would hold the page for 24 days
         {2, 60001, 2, 60000, 30000},
-        {1000000, 4000, 40, 4000, 100},     // no picture shows for less than 100 ms
+        {1000000, 4000, 40, 4000, 100},  // no picture shows for less than 100 ms
     };
     for (const Case& c : cases) {
         CPromoTiming t = CPromoTiming::FromValues(c.count, c.total);
@@ -273,8 +277,8 @@ TEST(CopyPageRules, PromotionalPictureLanguageFirstPngBeforeJpg)
     DeleteTree(folder);
     ::CreateDirectoryW(folder.c_str(), nullptr);
     ::CreateDirectoryW((folder + L"Setup").c_str(), nullptr);
-    for (const wchar_t* name : {L"Promo1 - Deutsch.jpg", L"Promo1 - Deutsch.png", L"Promo1.png", L"Promo2 - Deutsch.jpg",
-                                L"Promo2.png", L"Promo3.jpg", L"Promo3.png", L"Promo4.jpg"})
+    for (const wchar_t* name : {L"Promo1 - Deutsch.jpg", L"Promo1 - Deutsch.png", L"Promo1.png",
+                                L"Promo2 - Deutsch.jpg", L"Promo2.png", L"Promo3.jpg", L"Promo3.png", L"Promo4.jpg"})
         ASSERT_TRUE(WriteBytes(folder + L"Setup\\" + name, "x"));
     struct Case {
         const wchar_t* language;
@@ -357,8 +361,9 @@ TEST_F(CopyPageTest, SilentRunWalksTheStepsInOrderAndInstalls)
     EXPECT_EQ(ReadRegText(HKEY_LOCAL_MACHINE, uninstall, L"DisplayName"), L"Auralis 22");
     EXPECT_EQ(ReadRegText(HKEY_LOCAL_MACHINE, uninstall, L"InstallLocation"), kDestination);
     EXPECT_EQ(ReadRegText(HKEY_LOCAL_MACHINE, uninstall, L"UninstallString"), kDestination + L"VLMediaUninstall.exe");
-    EXPECT_EQ(ReadRegText(HKEY_LOCAL_MACHINE, L"Software\\Velmora Labs\\Nuvicore\\Installations\\Auralis 22", L"Version"),
-              L"22.0.1");
+    EXPECT_EQ(
+        ReadRegText(HKEY_LOCAL_MACHINE, L"Software\\Velmora Labs\\Nuvicore\\Installations\\Auralis 22", L"Version"),
+        L"22.0.1");
     EXPECT_EQ(ReadRegText(HKEY_CURRENT_USER, std::wstring(kSettingsKey) + L"\\Installer", L"Install Directory"),
               kDestination);
 

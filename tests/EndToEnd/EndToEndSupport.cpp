@@ -218,7 +218,8 @@ std::wstring LastLine(const std::wstring& log)
     if (end == std::wstring::npos)
         return L"";
     size_t start = log.find_last_of(L'\n', end);
-    return log.substr(start == std::wstring::npos ? 0 : start + 1, end + 1 - (start == std::wstring::npos ? 0 : start + 1));
+    return log.substr(start == std::wstring::npos ? 0 : start + 1,
+                      end + 1 - (start == std::wstring::npos ? 0 : start + 1));
 }
 
 }  // namespace e2e

@@ -14,7 +14,7 @@
 
 namespace e2e {
 
-constexpr DWORD kWait = 120000;  // a cold start in a fresh prefix is slow
+constexpr DWORD kWait = 120000;          // a cold start in a fresh prefix is slow
 extern const std::wstring kDestination;  // the default install folder
 extern const wchar_t kSettingsKey[];
 extern const wchar_t kUninstallKey[];

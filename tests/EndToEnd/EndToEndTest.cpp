@@ -43,7 +43,8 @@ std::wstring FileVersion(const std::wstring& path)
         !::VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&info), &length) || !info)
         return L"";
     return std::to_wstring(HIWORD(info->dwFileVersionMS)) + L"." + std::to_wstring(LOWORD(info->dwFileVersionMS)) +
-           L"." + std::to_wstring(HIWORD(info->dwFileVersionLS)) + L"." + std::to_wstring(LOWORD(info->dwFileVersionLS));
+           L"." + std::to_wstring(HIWORD(info->dwFileVersionLS)) + L"." +
+           std::to_wstring(LOWORD(info->dwFileVersionLS));
 }
 
 std::wstring SystemFolder()
@@ -157,7 +158,7 @@ TEST_F(EndToEndTest, SilentInstallPlacesEveryFileAndWritesTheRecords)
     for (const std::wstring& folder : systemFolders) {
         SCOPED_TRACE(Narrow(folder));
         EXPECT_EQ(FileVersion(folder + L"VLCompat.dll"), L"3.0.0.0");  // newer than 1.0 or missing: copied
-        EXPECT_TRUE(Exists(folder + L"VLCompat.txt"));                  // not a binary: always copied
+        EXPECT_TRUE(Exists(folder + L"VLCompat.txt"));                 // not a binary: always copied
         EXPECT_EQ(SizeOf(folder + L"Auralis Launcher.exe"),
                   SizeOf(kPackage + L"System\\Always Overwrite\\Auralis Launcher.exe"));
     }
@@ -296,9 +297,9 @@ TEST_F(EndToEndTest, TargetHeldOpenIsReplacedAtRestart)
 TEST_F(EndToEndTest, LockedCoreModuleWaitedForWhenSilentRetryThenCancelWhenNot)
 {
     const std::wstring core = kDestination + L"VLPlayer.dll";
-    const std::wstring want =
-        L"Install Wizard could not copy necessary files to the destination folder.\r\n\r\n"
-        L"Please ensure that the file '" + core + L"' is not in use.";
+    const std::wstring want = L"Install Wizard could not copy necessary files to the destination folder.\r\n\r\n"
+                              L"Please ensure that the file '" +
+                              core + L"' is not in use.";
 
     // Silent, and the lock goes within the retries: installed, and no box.
     ForgetInstallation();
@@ -339,7 +340,7 @@ TEST_F(EndToEndTest, LockedCoreModuleWaitedForWhenSilentRetryThenCancelWhenNot)
         EXPECT_EQ(exitCode, 1602u);
         EXPECT_FALSE(Exists(kDestination + L"Auralis.exe"));
         EXPECT_FALSE(Exists(kDestination + L"VLAudio.dll"));  // copied by this run before the locked one
-        EXPECT_TRUE(Exists(core));                             // there before the run
+        EXPECT_TRUE(Exists(core));                            // there before the run
         EXPECT_EQ(RegText(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayName"), L"<missing>");
         EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kInstallationsKey));
         EXPECT_EQ(LastLine(NewestLog()).substr(13), L"[Setup] Setup finished: cancelled by the user (exit code 1602)");
@@ -352,8 +353,8 @@ TEST_F(EndToEndTest, PortableInstallLeavesSystemFilesFontsAndRecordsAlone)
     ForgetInstallation();
     const std::wstring portable = L"C:\\Portable Auralis\\";
     DeleteTree(portable);
-    for (const std::wstring& file : {SystemFolder() + L"VLCompat.dll", SystemFolder() + L"VLCompat.txt",
-                                     FontsFolder() + L"DejaVuSans.ttf"}) {
+    for (const std::wstring& file :
+         {SystemFolder() + L"VLCompat.dll", SystemFolder() + L"VLCompat.txt", FontsFolder() + L"DejaVuSans.ttf"}) {
         ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
         ::DeleteFileW(file.c_str());
     }

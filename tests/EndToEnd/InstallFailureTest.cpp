@@ -127,9 +127,8 @@ TEST_F(InstallFailureTest, DiskFullDuringTheCopyFails)
     // Not silent: one box says why, and the run still ends as failed.
     ForgetInstallation();
     std::wstring text;
-    SetupRun shown = RunSetup(kPackage, L"/Upgrade", [&](TestProcess& setup) {
-        text = Answer(setup, L"Install Error", L"OK");
-    });
+    SetupRun shown =
+        RunSetup(kPackage, L"/Upgrade", [&](TestProcess& setup) { text = Answer(setup, L"Install Error", L"OK"); });
     EXPECT_EQ(shown.exitCode, 1603u);
     EXPECT_EQ(text.rfind(L"Install Wizard could not complete the installation.\r\n\r\nCould not copy", 0), 0u)
         << Narrow(text);

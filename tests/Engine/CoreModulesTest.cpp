@@ -15,18 +15,17 @@ void WriteCoreModules(const VLString& folder, const char* content)
         WriteTextFile(folder + name, content);
 }
 
-const wchar_t kCriticalText[] =
-    L"Install Wizard encountered a critical error and must close.\r\n\r\n"
-    L"It is recommended that you reboot your computer and install again.\r\n\r\n"
-    L"If this error persists, please uninstall and then install again.";
+const wchar_t kCriticalText[] = L"Install Wizard encountered a critical error and must close.\r\n\r\n"
+                                L"It is recommended that you reboot your computer and install again.\r\n\r\n"
+                                L"If this error persists, please uninstall and then install again.";
 
 }  // namespace
 
 TEST(CoreModules, ChosenNameKeepsItsPlaceAndLength)
 {
     EXPECT_EQ(wcslen(kCoreModules[0]), 11u);
-    const wchar_t* named[] = {L"VLImage.dll", L"VLReader.dll", L"VLDisc.dll", L"VLPlayer.dll",
-                              L"VLWMFactory.dll", L"VLTelevision.dll"};
+    const wchar_t* named[] = {L"VLImage.dll",  L"VLReader.dll",    L"VLDisc.dll",
+                              L"VLPlayer.dll", L"VLWMFactory.dll", L"VLTelevision.dll"};
     for (int i = 0; i < 6; ++i)
         EXPECT_STREQ(kCoreModules[i + 1], named[i]);
 }
@@ -77,7 +76,8 @@ TEST(CoreModules, LockedModuleRetried)
     const CShownBox& box = f.Host.Boxes[0];
     EXPECT_EQ(box.Caption, L"Failure Copying System File");
     EXPECT_EQ(box.Text, L"Install Wizard could not copy necessary files to the destination folder.\r\n\r\n"
-                        L"Please ensure that the file '" + Str(locked) + L"' is not in use.");
+                        L"Please ensure that the file '" +
+                            Str(locked) + L"' is not in use.");
     EXPECT_EQ(box.Buttons, (std::vector<std::wstring>{L"Retry", L"Cancel"}));
     EXPECT_EQ(ReadTextFile(locked), "new64");
     EXPECT_EQ(ReadTextFile(f.Destination + L"x64\\VLTelevision.dll"), "new64");
@@ -125,7 +125,8 @@ TEST(CoreModules, ModuleMissingFromThePackageAsksRetryCancel)
     EXPECT_FALSE(placer.CopyCoreModules());
     ASSERT_EQ(f.Host.Boxes.size(), 2u);
     EXPECT_EQ(f.Host.Boxes[0].Text, L"Install Wizard could not copy necessary files to the destination folder.\r\n\r\n"
-                                    L"Please ensure that the file '" + Str(missing) + L"' is not in use.");
+                                    L"Please ensure that the file '" +
+                                        Str(missing) + L"' is not in use.");
     EXPECT_EQ(f.Host.Boxes[1].Text, kCriticalText);
     EXPECT_FALSE(f.Context.Journal.HasFailed());  // the user gave up: a cancel, not a failure
     EXPECT_FALSE(VLFileSystem::FileExists(f.Destination + L"VLWMFactory.dll"));
@@ -142,7 +143,8 @@ TEST(CoreModules, SilentRetriesAFewTimesThenFailsWithoutABox)
     VLString locked = f.Destination + L"VLReader.dll";
     WriteTextFile(locked, "old");
     {
-        VLUniqueFile held(::CreateFileW(locked, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        VLUniqueFile held(
+            ::CreateFileW(locked, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(held.IsValid());
         CFilePlacer placer(f.Context);
         DWORD start = ::GetTickCount();

@@ -217,7 +217,8 @@ private:
 std::unique_ptr<ISettingsSection> CTestHost::OpenRegistryKey(HKEY root, const wchar_t* path)
 {
     VLUniqueKey key;
-    if (::RegCreateKeyExW(root, path, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, key.Put(), nullptr) != ERROR_SUCCESS)
+    if (::RegCreateKeyExW(root, path, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, key.Put(), nullptr) !=
+        ERROR_SUCCESS)
         return nullptr;
     return std::make_unique<CRegistrySection>(std::move(key));
 }

@@ -67,7 +67,11 @@ public:
 
 class CRecordingProgress : public IEngineProgress {
 public:
-    void SetProgressRange(int low, int high) override { RangeHigh = high; Positions.clear(); }
+    void SetProgressRange(int low, int high) override
+    {
+        RangeHigh = high;
+        Positions.clear();
+    }
     void SetProgressPos(int pos) override { Positions.push_back(pos); }
     void PumpMessages() override { ++Pumps; }
     int RangeHigh = -1;

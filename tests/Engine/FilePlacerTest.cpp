@@ -59,8 +59,8 @@ bool RenameScheduled(const VLString& staged, const VLString& target)
 // Holds a file open without any sharing, as a running program would.
 VLUniqueFile HoldOpen(const VLString& path)
 {
-    return VLUniqueFile(::CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    return VLUniqueFile(
+        ::CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 uint64_t VersionOf(const VLString& path)
@@ -128,8 +128,10 @@ TEST(FilePlacer, CheckVersionCopiesOtherFilesAlways)
     CFilePlacer placer(f.Context);
     EXPECT_TRUE(placer.PlaceFile(upper, system + L"UPPER.DLL", kModeCheckVersion, nullptr).Copied);
     EXPECT_EQ(VersionOf(system + L"UPPER.DLL"), MakeVersion(1, 2, 3, 4));
-    EXPECT_TRUE(placer.PlaceFile(f.Installer + L"System\\Check Version\\notes.txt", system + L"notes.txt",
-                                 kModeCheckVersion, nullptr).Copied);
+    EXPECT_TRUE(placer
+                    .PlaceFile(f.Installer + L"System\\Check Version\\notes.txt", system + L"notes.txt",
+                               kModeCheckVersion, nullptr)
+                    .Copied);
     EXPECT_EQ(ReadTextFile(system + L"notes.txt"), "new");
     EXPECT_TRUE(f.Runner.Calls.empty());
 }
@@ -380,7 +382,7 @@ TEST(FilePlacer, UnreadableSourceFailsTheCopyAndRollbackRemovesWhatItCreated)
     EXPECT_EQ(Str(journal.GetFailure().Path), Str(quenbox + L"Skins\\Deep\\c.txt"));
     EXPECT_NE(Str(journal.GetFailure().Text).find(L"Could not read the package file"), std::wstring::npos);
     ASSERT_FALSE(progress.Positions.empty());
-    EXPECT_LT(progress.Positions.back(), 100);  // stopped at the failure
+    EXPECT_LT(progress.Positions.back(), 100);           // stopped at the failure
     EXPECT_EQ(f.Deferred.PendingInstall.GetCount(), 0);  // nothing staged for a file that is not in use
     EXPECT_FALSE(VLFileSystem::DirectoryExists(f.Destination + L"Setup\\"));
     EXPECT_FALSE(f.Deferred.RestartRequired);

@@ -65,8 +65,8 @@ TEST(PlacementRules, DecisionTable)
          EPlaceDecision::Skip64BitOn32},
         {L"P:\\Quenbox\\x64\\b.dll", L"C:\\Program Files\\Auralis 22\\x64\\b.dll", 1, true, 0, 0, true,
          EPlaceDecision::Copy},
-        {L"P:\\System\\Always Overwrite\\VelmoraASIODriver64.dll", L"S:\\sys\\velmoraasiodriver64.DLL", 1, false, 0,
-         0, true, EPlaceDecision::Skip64BitOn32},
+        {L"P:\\System\\Always Overwrite\\VelmoraASIODriver64.dll", L"S:\\sys\\velmoraasiodriver64.DLL", 1, false, 0, 0,
+         true, EPlaceDecision::Skip64BitOn32},
         {L"P:\\Quenbox\\Other\\x64\\b.dll", L"C:\\Program Files\\Auralis 22\\Other\\x64\\b.dll", 1, false, 0, 0, true,
          EPlaceDecision::Copy},
         // Core modules are left to CopyCoreModules, whatever the case.
@@ -156,9 +156,9 @@ TEST(PlacementRules, CopyFailureClassification)
         {ERROR_SHARING_VIOLATION, false, ECopyFailureKind::Fatal},  // the source is the one held open
         {ERROR_DISK_FULL, true, ECopyFailureKind::Fatal},
         {ERROR_HANDLE_DISK_FULL, true, ECopyFailureKind::Fatal},
-        {ERROR_FILE_NOT_FOUND, false, ECopyFailureKind::Fatal},     // missing source or dangling link
-        {ERROR_ACCESS_DENIED, false, ECopyFailureKind::Fatal},      // no read permission
-        {ERROR_ACCESS_DENIED, true, ECopyFailureKind::Fatal},       // a target Windows refuses
+        {ERROR_FILE_NOT_FOUND, false, ECopyFailureKind::Fatal},  // missing source or dangling link
+        {ERROR_ACCESS_DENIED, false, ECopyFailureKind::Fatal},   // no read permission
+        {ERROR_ACCESS_DENIED, true, ECopyFailureKind::Fatal},    // a target Windows refuses
         {ERROR_PATH_NOT_FOUND, true, ECopyFailureKind::Fatal},
         {ERROR_INVALID_NAME, true, ECopyFailureKind::Fatal},
     };

@@ -16,7 +16,8 @@ TEST(Shortcut, WritesTargetArgumentsAndIcon)
     ASSERT_EQ(VLCreateShortcut(link, target, L"/MediaServer", &icon), S_OK);
 
     VLComPtr<IShellLinkW> shell;
-    ASSERT_EQ(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, shell.PutVoid()), S_OK);
+    ASSERT_EQ(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, shell.PutVoid()),
+              S_OK);
     VLComPtr<IPersistFile> file;
     ASSERT_EQ(shell->QueryInterface(IID_IPersistFile, file.PutVoid()), S_OK);
     ASSERT_EQ(file->Load(link, STGM_READ), S_OK);

@@ -59,7 +59,8 @@ TEST(ToolsHost, RecordsThroughTheToolsModule)
 
     VLUniqueModule module(::LoadLibraryW(quenbox + L"NuvicoreTools.dll"));
     ASSERT_TRUE(module.IsValid());
-    auto entry = reinterpret_cast<VLGetToolsFn>(reinterpret_cast<void*>(::GetProcAddress(module.Get(), kVLToolsEntryName)));
+    auto entry =
+        reinterpret_cast<VLGetToolsFn>(reinterpret_cast<void*>(::GetProcAddress(module.Get(), kVLToolsEntryName)));
     ASSERT_NE(entry, nullptr);
     IVLTools* tools = entry(kVLToolsInterfaceVersion);
     ASSERT_NE(tools, nullptr);

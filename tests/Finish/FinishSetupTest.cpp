@@ -169,7 +169,9 @@ TEST(FinishSetup, InteractiveInstallEndsWithFinishTxtNamingTheMainProgram)
     ASSERT_TRUE(setup.Wait(60000, exitCode));
     EXPECT_EQ(exitCode, 0u);
 
-    std::wstring want = L"\xFEFF" L"VLFI0001\r\n" + kDestination + L"Auralis.exe";
+    std::wstring want = L"\xFEFF"
+                        L"VLFI0001\r\n" +
+                        kDestination + L"Auralis.exe";
     EXPECT_EQ(ReadBytes(kPackage + L"Finish.txt"),
               std::string(reinterpret_cast<const char*>(want.data()), want.size() * sizeof(wchar_t)));
     EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kUninstall, L"InstallLocation"), kDestination);

@@ -208,8 +208,8 @@ protected:
         ASSERT_TRUE(MakePackage(kPackage, "173"));
         s_module = ::LoadLibraryW((kPackage + L"Quenbox\\NuvicoreTools.dll").c_str());
         ASSERT_NE(s_module, nullptr);
-        auto entry = reinterpret_cast<VLGetToolsFn>(
-            reinterpret_cast<void*>(::GetProcAddress(s_module, kVLToolsEntryName)));
+        auto entry =
+            reinterpret_cast<VLGetToolsFn>(reinterpret_cast<void*>(::GetProcAddress(s_module, kVLToolsEntryName)));
         ASSERT_NE(entry, nullptr);
         s_tools = entry(kVLToolsInterfaceVersion);
         ASSERT_NE(s_tools, nullptr);
@@ -311,7 +311,14 @@ TEST_F(FinishTest, FinishJournalIsUtf16WithMarkAndExactlyTwoLines)
     const wchar_t* program = L"C:\\Programme\\\x00C4uralis \x6F14\\Auralis.exe";
     ASSERT_TRUE(CInstallCompletion::WriteFinishJournal(kPackage.c_str(), program));
 
-    std::string want("\xFF\xFE" "V\0L\0F\0I\0" "0\0" "0\0" "0\0" "1\0" "\r\0\n\0", 22);
+    std::string want("\xFF\xFE"
+                     "V\0L\0F\0I\0"
+                     "0\0"
+                     "0\0"
+                     "0\0"
+                     "1\0"
+                     "\r\0\n\0",
+                     22);
     want += std::string("C\0:\0\\\0P\0r\0o\0g\0r\0a\0m\0m\0e\0\\\0\xC4\0u\0r\0a\0l\0i\0s\0 \0\x14\x6F\\\0", 46);
     want += Utf16Le(L"Auralis.exe");
     EXPECT_EQ(ReadBytes(journal), want);
@@ -338,12 +345,15 @@ TEST_F(FinishTest, RestartDecisionCountsEveryEntryButTheShellExtensionAndKeptPac
         {"a kept package", false, {L"|C:\\A\\Setup\\Dark.qbp"}, false},
         {"a kept package with white space", false, {L"  |C:\\A\\Setup\\Dark.qbp \t"}, false},
         {"no separator at all", false, {L"C:\\A\\Codec.dll"}, false},
-        {"shell extension and package first, a staged file last", false,
+        {"shell extension and package first, a staged file last",
+         false,
          {L"C:\\A\\VLShellExt.dll|C:\\A\\Setup\\VLShellExt.dll", L"|C:\\A\\Setup\\Dark.qbp",
           L" C:\\A\\Codec.dll|C:\\A\\Setup\\Codec.dll "},
          true},
-        {"shell extension and package only, flag set", true,
-         {L"C:\\A\\VLShellExt.dll|C:\\A\\Setup\\VLShellExt.dll", L"|C:\\A\\Setup\\Dark.qbp"}, true},
+        {"shell extension and package only, flag set",
+         true,
+         {L"C:\\A\\VLShellExt.dll|C:\\A\\Setup\\VLShellExt.dll", L"|C:\\A\\Setup\\Dark.qbp"},
+         true},
     };
     for (const Case& c : cases) {
         VLStringArray entries;
@@ -380,8 +390,8 @@ TEST_F(FinishTest, FinalizeValuesAndRunOnceAfterAnInstallWithAFileInUse)
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
         CFilePlacer placer(context);
         VLStringArray registrationList;
-        CPlaceResult placed =
-            placer.PlaceFile(source + L"Codec.dll", destination + L"Codec.dll", kModeAlwaysOverwrite, &registrationList);
+        CPlaceResult placed = placer.PlaceFile(source + L"Codec.dll", destination + L"Codec.dll", kModeAlwaysOverwrite,
+                                               &registrationList);
         ::CloseHandle(held);
         EXPECT_TRUE(placed.Deferred);
         placer.StageForCompletion(source + L"VLShellExt.dll", destination + L"VLShellExt.dll", false);
@@ -469,8 +479,8 @@ TEST_F(FinishTest, RegistrationWaitEndsAtItsLimit)
     wchar_t system[MAX_PATH];
     ::GetSystemDirectoryW(system, MAX_PATH);
     // Notepad stays open until it is closed.
-    ASSERT_TRUE(::CopyFileW((std::wstring(system) + L"\\notepad.exe").c_str(), (kDestination + L"Auralis.exe").c_str(),
-                            FALSE));
+    ASSERT_TRUE(
+        ::CopyFileW((std::wstring(system) + L"\\notepad.exe").c_str(), (kDestination + L"Auralis.exe").c_str(), FALSE));
     ASSERT_TRUE(CopyStandin(kDestination + L"VLService.exe"));
     CWin32ComponentRunner runner;
     CInstallCompletion::RegisterProductPrograms(runner, kDestination.c_str(), L"Auralis.exe", 1500);
@@ -486,8 +496,8 @@ TEST_F(FinishTest, RestartModeAsksAndRestartsOnlyOnRestart)
     ASSERT_TRUE(CopyStandin(kDestination + L"Auralis.exe"));
     std::vector<std::wstring> texts;
     std::wstring boxText;
-    bool checked = false, backShown = true, cancelEnabled = true, runBox = true, cancelled = false,
-         stayed = false, restarted = false;
+    bool checked = false, backShown = true, cancelEnabled = true, runBox = true, cancelled = false, stayed = false,
+         restarted = false;
     int restartsAfterCancel = -1;
     int result = RunFinishPage([&](HWND w) {
         if (!WaitForPage(w, L"Install Complete"))

@@ -30,8 +30,8 @@ TEST(Harness, RealWindowIsCreatedShownAndPainted)
     wc.lpszClassName = L"VLHarnessProbe";
     ASSERT_NE(RegisterClassW(&wc), 0);
 
-    HWND hwnd = CreateWindowExW(0, L"VLHarnessProbe", L"Probe", WS_OVERLAPPEDWINDOW, 10, 10, 320, 200,
-                                nullptr, nullptr, wc.hInstance, nullptr);
+    HWND hwnd = CreateWindowExW(0, L"VLHarnessProbe", L"Probe", WS_OVERLAPPEDWINDOW, 10, 10, 320, 200, nullptr, nullptr,
+                                wc.hInstance, nullptr);
     ASSERT_NE(hwnd, nullptr);
     ShowWindow(hwnd, SW_SHOW);
     UpdateWindow(hwnd);
@@ -55,8 +55,8 @@ TEST(Harness, RealWindowIsCreatedShownAndPainted)
 TEST(Harness, PrivatePrefixRegistryIsWritable)
 {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\VLHarnessProbe", 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\VLHarnessProbe", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
               ERROR_SUCCESS);
     DWORD v = 7;
     EXPECT_EQ(RegSetValueExW(key, L"Probe", 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), sizeof v), ERROR_SUCCESS);

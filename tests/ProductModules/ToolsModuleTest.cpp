@@ -88,7 +88,8 @@ protected:
         RegDeleteTreeW(HKEY_LOCAL_MACHINE, kSettingsKey);
         s_module = LoadLibraryW((kModuleFolder + L"NuvicoreTools.dll").c_str());
         ASSERT_NE(s_module, nullptr);
-        auto entry = reinterpret_cast<VLGetToolsFn>(reinterpret_cast<void*>(GetProcAddress(s_module, kVLToolsEntryName)));
+        auto entry =
+            reinterpret_cast<VLGetToolsFn>(reinterpret_cast<void*>(GetProcAddress(s_module, kVLToolsEntryName)));
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(entry(kVLToolsInterfaceVersion + 1), nullptr);  // a newer host is refused
         s_tools = entry(kVLToolsInterfaceVersion);
@@ -130,8 +131,8 @@ TEST_F(ToolsModule, AnswersProductInformationFromTheProductDocument)
         int form;
         const wchar_t* want;  // nullptr: not a name form
     };
-    const Case names[] = {{0, L"Auralis"}, {1, L"Auralis 22"}, {2, L"Auralis"}, {3, L"Auralis 22"},
-                          {4, nullptr},     {5, L"Velmora Auralis 22"}, {6, nullptr}, {-1, nullptr}};
+    const Case names[] = {{0, L"Auralis"}, {1, L"Auralis 22"},         {2, L"Auralis"}, {3, L"Auralis 22"},
+                          {4, nullptr},    {5, L"Velmora Auralis 22"}, {6, nullptr},    {-1, nullptr}};
     for (const Case& c : names) {
         Text t;
         EXPECT_EQ(info->GetName(c.form, t), c.want != nullptr) << c.form;
@@ -353,8 +354,12 @@ TEST_F(ToolsModule, TextServicesSearchAndCompare)
         int want;
     };
     const Case mode4[] = {
-        {L"file2.mp3", L"file10.mp3", -1}, {L"File10", L"file9", 1}, {L"abc", L"ABD", -1}, {L"ABD", L"abc", 1},
-        {L"a", L"b", -1},                  {L"a2b", L"a10a", -1},
+        {L"file2.mp3", L"file10.mp3", -1},
+        {L"File10", L"file9", 1},
+        {L"abc", L"ABD", -1},
+        {L"ABD", L"abc", 1},
+        {L"a", L"b", -1},
+        {L"a2b", L"a10a", -1},
     };
     for (const Case& c : mode4)
         EXPECT_EQ(text->Compare(c.a, c.b, 4), c.want) << VLString(c.a).ToUtf8() << " " << VLString(c.b).ToUtf8();

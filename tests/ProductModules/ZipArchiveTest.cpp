@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-using vltest::Exists;
 using vltest::DeleteTree;
+using vltest::Exists;
 
 namespace {
 
@@ -226,16 +226,15 @@ TEST_F(ZipArchiveTest, DamagedArchivesFail)
     badData[40] = static_cast<char>(0xFF);  // inside the deflated data
     badData[41] = static_cast<char>(0xFF);
     const Case cases[] = {
-        {"empty file", ""},
-        {"not a zip", "just some text that is long enough to hold an end record"},
-        {"cut short", truncated},
-        {"wrong checksum", MakeZip({{"a.txt", "data", false, true}})},
+        {"empty file", ""},        {"not a zip", "just some text that is long enough to hold an end record"},
+        {"cut short", truncated},  {"wrong checksum", MakeZip({{"a.txt", "data", false, true}})},
         {"damaged data", badData},
     };
     for (const Case& c : cases) {
         WriteBytes(kRoot + L"bad.zip", c.bytes);
         VLString error;
-        EXPECT_FALSE(CZipArchive::Extract((kRoot + L"bad.zip").c_str(), (kRoot + L"out").c_str(), true, error)) << c.what;
+        EXPECT_FALSE(CZipArchive::Extract((kRoot + L"bad.zip").c_str(), (kRoot + L"out").c_str(), true, error))
+            << c.what;
         EXPECT_FALSE(error.IsEmpty()) << c.what;
     }
     VLString error;

@@ -149,8 +149,9 @@ std::wstring PageTitle(HWND wizard)
                                                     : ::testing::AssertionFailure() << "page left again";
         for (HWND box : vltest::FindProcessWindows(processId, L"#32770")) {
             vltest::DialogContent content = vltest::ReadDialog(box);
-            return ::testing::AssertionFailure() << "box \"" << Narrow(content.caption) << "\": "
-                                                 << Narrow(content.text) << " (waiting for " << Narrow(title) << ")";
+            return ::testing::AssertionFailure()
+                   << "box \"" << Narrow(content.caption) << "\": " << Narrow(content.text) << " (waiting for "
+                   << Narrow(title) << ")";
         }
         ::Sleep(15);
     }
@@ -235,7 +236,9 @@ TEST(Road, InteractiveInstallFromTheLicenceToFinish)
     EXPECT_EQ(exitCode, 0u);
 
     // Finish.txt: UTF-16 LE with its mark, the tag, CRLF, the main program.
-    const std::wstring finish = L"\xFEFF" L"VLFI0001\r\n" + kDest + L"Auralis.exe";
+    const std::wstring finish = L"\xFEFF"
+                                L"VLFI0001\r\n" +
+                                kDest + L"Auralis.exe";
     EXPECT_EQ(ReadBytes(kPackage + L"Finish.txt"),
               std::string(reinterpret_cast<const char*>(finish.data()), finish.size() * sizeof(wchar_t)));
 

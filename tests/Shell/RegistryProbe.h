@@ -52,11 +52,9 @@ struct ProbeValue {
             std::wstring w(reinterpret_cast<const wchar_t*>(v.bytes.data()), v.bytes.size() / sizeof(wchar_t));
             *os << "REG_SZ \"" << VLString(w.c_str(), static_cast<int>(w.size())).ToUtf8() << "\" (" << v.bytes.size()
                 << " bytes)";
-        }
-        else if (v.type == REG_DWORD && v.bytes.size() == 4) {
+        } else if (v.type == REG_DWORD && v.bytes.size() == 4) {
             *os << "REG_DWORD " << *reinterpret_cast<const DWORD*>(v.bytes.data());
-        }
-        else {
+        } else {
             *os << "type " << v.type << " (" << v.bytes.size() << " bytes)";
         }
     }
@@ -137,9 +135,15 @@ public:
         wchar_t temp[MAX_PATH] = {};
         GetTempPathW(MAX_PATH, temp);
         m_root = VLString(temp) + VLString::Format(L"VLArtTest%d\\", static_cast<int>(GetCurrentProcessId()));
-        const wchar_t* folders[] = {L"", L"Program\\", L"Program\\Data\\", L"Program\\Data\\Custom Art\\",
-                                    L"Program\\Data\\Custom Art\\folder.ico\\", L"Program\\Data\\Default Art\\",
-                                    L"Package\\", L"Package\\Quenbox\\", L"Package\\Quenbox\\Data\\",
+        const wchar_t* folders[] = {L"",
+                                    L"Program\\",
+                                    L"Program\\Data\\",
+                                    L"Program\\Data\\Custom Art\\",
+                                    L"Program\\Data\\Custom Art\\folder.ico\\",
+                                    L"Program\\Data\\Default Art\\",
+                                    L"Package\\",
+                                    L"Package\\Quenbox\\",
+                                    L"Package\\Quenbox\\Data\\",
                                     L"Package\\Quenbox\\Data\\Default Art\\"};
         for (const wchar_t* f : folders)
             CreateDirectoryW(m_root + f, nullptr);

@@ -45,7 +45,7 @@ VLString Translated(const VLString& text)
 // Every value the script writes, for a product "Auralis Test" 22 with a
 // launcher, in the order of the script.
 std::vector<Row> ExpectedRows(const std::wstring& programFolder, const std::wstring& fileIcon,
-                             const std::wstring& launcher)
+                              const std::wstring& launcher)
 {
     const std::wstring P = L"AuralisTest.22";
     const std::wstring N = L"Auralis Test";
@@ -73,7 +73,8 @@ std::vector<Row> ExpectedRows(const std::wstring& programFolder, const std::wstr
         {CR, P + L".Pack", L"BrowserFlags", D(8)},
         {CR, P + L".Pack", L"EditFlags", D(65536)},
         {CR, P + L".Pack", L"Content Type", T(L"application/x-quenbox-qbp")},
-        {CR, P + L".Pack\\shell\\open\\command", nullptr, T(Q(programFolder + L"PackageInstaller.exe") + L" /Install \"%L\"")},
+        {CR, P + L".Pack\\shell\\open\\command", nullptr,
+         T(Q(programFolder + L"PackageInstaller.exe") + L" /Install \"%L\"")},
         {CR, P + L".Pack\\DefaultIcon", nullptr, T(Q(programFolder + L"PackageInstaller.exe") + L",1")},
         {CR, P + L".Playlist", nullptr, T(P + L".Playlist")},
         {CR, P + L".Playlist", L"BrowserFlags", D(8)},
@@ -115,19 +116,43 @@ std::vector<Row> ExpectedRows(const std::wstring& programFolder, const std::wstr
         const wchar_t* verb;
     };
     const Handler handlers[] = {
-        {L"VLMTPHandler", {L"MTPMediaPlayerArrival"}, L"Synchronize media files to this device", L"ProgID",
-         L"Shell.HWEventHandlerShellExecute", L"Start"},
-        {L"VLBurnCDOnArrival", {L"HandleCDBurningOnArrival"}, L"Burn a CD or DVD", L"InvokeProgID", P + L".BurnCD",
+        {L"VLMTPHandler",
+         {L"MTPMediaPlayerArrival"},
+         L"Synchronize media files to this device",
+         L"ProgID",
+         L"Shell.HWEventHandlerShellExecute",
+         L"Start"},
+        {L"VLBurnCDOnArrival",
+         {L"HandleCDBurningOnArrival"},
+         L"Burn a CD or DVD",
+         L"InvokeProgID",
+         P + L".BurnCD",
          L"Burn"},
-        {L"VLCDAudioOnArrival", {L"PlayCDAudioOnArrival"}, L"Play an audio CD", L"InvokeProgID", P + L".PlayAudioCD",
+        {L"VLCDAudioOnArrival",
+         {L"PlayCDAudioOnArrival"},
+         L"Play an audio CD",
+         L"InvokeProgID",
+         P + L".PlayAudioCD",
          L"Play"},
         {L"VLRipCDOnArrival", {L"PlayCDAudioOnArrival"}, L"Rip an audio CD", L"InvokeProgID", P + L".Rip", L"Start"},
-        {L"VLPlayDVDOnArrival", {L"PlayDVDMovieOnArrival"}, L"Play DVD Video", L"InvokeProgID", P + L".PlayDVDVideo",
+        {L"VLPlayDVDOnArrival",
+         {L"PlayDVDMovieOnArrival"},
+         L"Play DVD Video",
+         L"InvokeProgID",
+         P + L".PlayDVDVideo",
          L"Play"},
-        {L"VLPlayBlurayOnArrival", {L"PlayBluRayOnArrival"}, L"Play Blu-ray", L"InvokeProgID", P + L".PlayBluray",
+        {L"VLPlayBlurayOnArrival",
+         {L"PlayBluRayOnArrival"},
+         L"Play Blu-ray",
+         L"InvokeProgID",
+         P + L".PlayBluray",
          L"Play"},
-        {L"VLPlayMediaOnArrival", {L"PlayMusicFilesOnArrival", L"ShowPicturesOnArrival", L"PlayVideoFilesOnArrival"},
-         L"Play Media", L"InvokeProgID", P + L".PlayMedia", L"Play"},
+        {L"VLPlayMediaOnArrival",
+         {L"PlayMusicFilesOnArrival", L"ShowPicturesOnArrival", L"PlayVideoFilesOnArrival"},
+         L"Play Media",
+         L"InvokeProgID",
+         P + L".PlayMedia",
+         L"Play"},
     };
     for (const Handler& h : handlers) {
         for (const wchar_t* e : h.events)
@@ -211,9 +236,8 @@ TEST(ShellScript, BuiltInScriptHasItsLinesInOrder)
             EXPECT_EQ(fields[4], L"MODIFY") << line.ToUtf8();
             EXPECT_EQ(line.Find(L"Applications\\") >= 0, withLauncher && line.Find(L"[LAUNCHERNAME]") >= 0);
         }
-        EXPECT_EQ(roots, (std::vector<std::wstring>{L"HKEY_CLASSES_ROOT", L"HKEY_CURRENT_USER",
-                                                    L"HKEY_LOCAL_MACHINE", L"HKEY_CLASSES_ROOT",
-                                                    L"HKEY_CURRENT_USER"}));
+        EXPECT_EQ(roots, (std::vector<std::wstring>{L"HKEY_CLASSES_ROOT", L"HKEY_CURRENT_USER", L"HKEY_LOCAL_MACHINE",
+                                                    L"HKEY_CLASSES_ROOT", L"HKEY_CURRENT_USER"}));
         EXPECT_EQ(entries, withLauncher ? 104 : 99);
     }
 

@@ -66,9 +66,9 @@ TEST(ShellValueBackup, NamesOwnValuesAndProgIds)
         bool own;
     };
     const Own owns[] = {
-        {L"AuralisTest.22.File", true}, {L"auralistest.22.PLAYLIST", true}, {L"AuralisTest.21.File", false},
-        {L"AuralisTest.22", false},  // cut at its last dot it is "AuralisTest"
-        {L"Other.File", false},      {L"", false},
+        {L"AuralisTest.22.File", true},  {L"auralistest.22.PLAYLIST", true},
+        {L"AuralisTest.21.File", false}, {L"AuralisTest.22", false},  // cut at its last dot it is "AuralisTest"
+        {L"Other.File", false},          {L"", false},
     };
     for (const Own& o : owns)
         EXPECT_EQ(reg.IsOwnValue(o.text), o.own) << VLString(o.text).ToUtf8();
@@ -78,7 +78,7 @@ TEST(ShellValueBackup, NamesOwnValuesAndProgIds)
         const wchar_t* progId;
     };
     const ProgId progIds[] = {
-        {L".mpl", L"AuralisTest.22.Playlist"}, {L".WSZ", L"AuralisTest.22.Pack"},
+        {L".mpl", L"AuralisTest.22.Playlist"},  {L".WSZ", L"AuralisTest.22.Pack"},
         {L".rss", L"AuralisTest.22.Subscribe"}, {L".podcast", L"AuralisTest.22.Subscribe"},
         {L".xml", L"AuralisTest.22.Subscribe"}, {L".qbx", L"AuralisTest.22.Mime"},
         {L"qbx", L"AuralisTest.22.Mime"},       {L".mp3", L"AuralisTest.22.File"},

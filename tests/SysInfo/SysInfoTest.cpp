@@ -93,8 +93,8 @@ TEST(OSDescription, RunningSystemIsNamedByTheTable)
     // Every NT version this program can run on is named.
     EXPECT_GE(d.code, VL_OS_WINXP) << W(d.text);
     EXPECT_EQ(d.code, VLGetOSVersionCode());
-    EXPECT_EQ(W(d.text), W(VLClassifyOS(info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion,
-                                        info.szCSDVersion).text));
+    EXPECT_EQ(W(d.text),
+              W(VLClassifyOS(info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion, info.szCSDVersion).text));
 }
 
 TEST(ProcessorFeatures, WordFromCpuidBits)
@@ -112,7 +112,7 @@ TEST(ProcessorFeatures, WordFromCpuidBits)
     };
     for (const Case& c : cases)
         EXPECT_EQ(VLProcessorFeaturesFromCpuid(c.edx), c.word) << std::hex << c.edx;
-    EXPECT_EQ(static_cast<unsigned>(VL_CPU_MMX), 2u);  // bit 1
+    EXPECT_EQ(static_cast<unsigned>(VL_CPU_MMX), 2u);   // bit 1
     EXPECT_EQ(static_cast<unsigned>(VL_CPU_SSE2), 8u);  // bit 3
 }
 

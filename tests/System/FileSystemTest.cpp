@@ -197,7 +197,7 @@ TEST(FileSystemTest, GetFreeSpaceOfAFolderNotYetCreatedMeasuresItsNearestParent)
     EXPECT_EQ(total, parentTotal);
     EXPECT_GT(available, 0u);
     EXPECT_GE(free, available);
-    EXPECT_TRUE(VLFileSystem::GetFreeSpace(L"C", &available));   // one letter: a drive
+    EXPECT_TRUE(VLFileSystem::GetFreeSpace(L"C", &available));  // one letter: a drive
 
     available = total = free = 7;
     EXPECT_FALSE(VLFileSystem::GetFreeSpace(L"Q:\\nothing\\here", &available, &total, &free));
@@ -225,9 +225,9 @@ TEST(FileSystemTest, EmptyFoldersAndTheirRemoval)
     ASSERT_TRUE(WriteTextFile(root + L"Thumbs.db", "x"));
     ASSERT_TRUE(WriteTextFile(root + L"sub\\deeper\\THUMBS.DB", "x"));
 
-    EXPECT_TRUE(VLFileSystem::IsDirectoryEmpty(root, false, false));   // sub-folders ignored
-    EXPECT_FALSE(VLFileSystem::IsDirectoryEmpty(root, false, true));   // any sub-folder counts
-    EXPECT_TRUE(VLFileSystem::IsDirectoryEmpty(root, true, false));    // only Thumbs.db all the way down
+    EXPECT_TRUE(VLFileSystem::IsDirectoryEmpty(root, false, false));  // sub-folders ignored
+    EXPECT_FALSE(VLFileSystem::IsDirectoryEmpty(root, false, true));  // any sub-folder counts
+    EXPECT_TRUE(VLFileSystem::IsDirectoryEmpty(root, true, false));   // only Thumbs.db all the way down
     ASSERT_TRUE(WriteTextFile(root + L"sub\\deeper\\song.mp3", "x"));
     EXPECT_FALSE(VLFileSystem::IsDirectoryEmpty(root, true, false));
     EXPECT_TRUE(VLFileSystem::IsDirectoryEmpty(root, false, false));
@@ -269,7 +269,7 @@ TEST(FileSystemTest, CopyAndMoveATreeWithReadOnlyFiles)
     ASSERT_TRUE(WriteTextFile(source + L"sub\\ro.txt", "read-only"));
     ASSERT_TRUE(WriteTextFile(source + L"sub\\deep\\d.txt", "deep"));
     ASSERT_TRUE(VLFileSystem::SetAttributes(source + L"sub\\ro.txt", FILE_ATTRIBUTE_READONLY));
-    const std::set<std::wstring> tree = {L"top.txt", L"sub\\", L"sub\\ro.txt", L"sub\\deep\\",
+    const std::set<std::wstring> tree = {L"top.txt",          L"sub\\",  L"sub\\ro.txt", L"sub\\deep\\",
                                          L"sub\\deep\\d.txt", L"empty\\"};
     ASSERT_EQ(ListAll(source), tree);
 
@@ -381,12 +381,12 @@ TEST(FileSystemTest, DirectoryWriteTestAndFileWrapperModes)
     EXPECT_FALSE(VLFileSystem::DirectoryWriteTest(scratch / L"missing\\"));
     VLString path = scratch / L"modes.bin";
     VLFile file;
-    EXPECT_FALSE(file.Open(path, true, false));                          // open existing: missing
+    EXPECT_FALSE(file.Open(path, true, false));  // open existing: missing
     EXPECT_FALSE(file.Open(path, true, true, VLFile::kTruncateExisting));
     EXPECT_TRUE(file.Open(path, true, true, VLFile::kCreateNew));
     EXPECT_TRUE(file.Write("abc", 3));
     file.Close();
-    EXPECT_FALSE(file.Open(path, true, true, VLFile::kCreateNew));       // exists now
+    EXPECT_FALSE(file.Open(path, true, true, VLFile::kCreateNew));  // exists now
     EXPECT_TRUE(file.Open(path, true, true, VLFile::kOpenAlways));
     EXPECT_EQ(file.GetSize(), 3);
     EXPECT_TRUE(file.Open(path, true, true, VLFile::kTruncateExisting));

@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         VLLog::Close();
-        VLLog::SetFolder(m_scratch / L"logs");   // created on first use
+        VLLog::SetFolder(m_scratch / L"logs");  // created on first use
         VLLog::SetProductName(L"Test: Product");
     }
     void TearDown() override
@@ -52,9 +52,9 @@ TEST_F(LogTest, OneFilePerRunNamedAfterProductDateAndRunNumber)
     VLString first = VLLog::GetFilePath();
     SYSTEMTIME now;
     ::GetLocalTime(&now);
-    VLString expected = VLString::Format(L"%slogs\\Test_ Product %04d-%02d-%02d (1).log", m_scratch.Path(),
-                                         static_cast<int>(now.wYear), static_cast<int>(now.wMonth),
-                                         static_cast<int>(now.wDay));
+    VLString expected =
+        VLString::Format(L"%slogs\\Test_ Product %04d-%02d-%02d (1).log", m_scratch.Path(), static_cast<int>(now.wYear),
+                         static_cast<int>(now.wMonth), static_cast<int>(now.wDay));
     EXPECT_EQ(Std(first), Std(expected));
 
     VLLog::Close();
@@ -83,8 +83,7 @@ TEST_F(LogTest, EntriesAreWholeLinesInUtf8AndReachTheFileAtOnce)
         << lines[0];
     EXPECT_NE(lines[1].find("[Multi] line one  line two"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find("[Scoped] Start"), std::string::npos);
-    EXPECT_TRUE(std::regex_search(lines[3], std::regex(R"(\[Scoped\] Finish \(result: 3\) \(\d+ ms\)$)")))
-        << lines[3];
+    EXPECT_TRUE(std::regex_search(lines[3], std::regex(R"(\[Scoped\] Finish \(result: 3\) \(\d+ ms\)$)"))) << lines[3];
 }
 
 TEST_F(LogTest, ThreadsWritingAtOnceKeepTheirLinesWhole)

@@ -20,8 +20,8 @@ TEST(PathTest, AddTrailingBackslash)
         {L"C:\\Data", L"C:\\Data\\"},
         {L"C:\\Data\\", L"C:\\Data\\"},
         {L"C:\\Data\\\\\\", L"C:\\Data\\"},
-        {L"\\\\", L"\\\\"},    // exactly two backslashes stay
-        {L"\\\\\\", L"\\"},    // three are cut back to one
+        {L"\\\\", L"\\\\"},  // exactly two backslashes stay
+        {L"\\\\\\", L"\\"},  // three are cut back to one
         {L"C:", L"C:\\"},
     };
     for (const TextCase& c : cases)
@@ -36,14 +36,14 @@ TEST(PathTest, ResolveDots)
         {L"C:\\Program Files\\..\\Windows\\Auralis 22\\", L"C:\\Windows\\Auralis 22\\"},
         {L"C:\\a\\.\\b\\\\c", L"C:\\a\\b\\c"},
         {L"C:/a/b/../c", L"C:\\a\\c"},
-        {L"C:\\..\\..\\x", L"C:\\x"},                 // never above the drive
+        {L"C:\\..\\..\\x", L"C:\\x"},  // never above the drive
         {L"C:\\a\\..", L"C:\\"},
         {L"\\\\server\\share\\..\\x\\", L"\\\\server\\share\\x\\"},  // nor above the share
-        {L"Auralis", L"Auralis"},                    // relative: unchanged, refused later
+        {L"Auralis", L"Auralis"},                                    // relative: unchanged, refused later
         {L"..\\Auralis", L"..\\Auralis"},
         {L"C:Auralis", L"C:Auralis"},
         {L"", L""},
-        {L"\\\\?\\C:\\a\\..\\b", L"\\\\?\\C:\\a\\..\\b"},     // Windows takes those as they are
+        {L"\\\\?\\C:\\a\\..\\b", L"\\\\?\\C:\\a\\..\\b"},  // Windows takes those as they are
     };
     for (const TextCase& c : cases)
         EXPECT_EQ(Std(VLPath::ResolveDots(c.in)), c.want) << "input: " << Std(c.in);
@@ -56,11 +56,11 @@ TEST(PathTest, CleanPath)
         {L"C:", L"C:\\"},
         {L"C:abc", L"C:\\abc"},
         {L"D:\\a<b", L"D:\\a_b"},
-        {L"\\\\server\\share\\\\dir", L"\\\\server\\share\\dir"},   // network path keeps its two
+        {L"\\\\server\\share\\\\dir", L"\\\\server\\share\\dir"},  // network path keeps its two
         {L"C:\\a\\\\\\b", L"C:\\a\\b"},
         {L"C:\\a:b*c?d\"e>f|g/h", L"C:\\a_b_c_d_e_f_g_h"},
         {L"C:\\tab\there", L"C:\\tab here"},
-        {L"C:\\dots...\\x", L"C:\\dots\\x"},                        // repeated until nothing changes
+        {L"C:\\dots...\\x", L"C:\\dots\\x"},  // repeated until nothing changes
         {L"  ", L""},
     };
     for (const TextCase& c : cases)
@@ -85,7 +85,7 @@ TEST(PathTest, ToSystemPath)
         {L"file://C:/a%20b/c.txt", L"C:\\a b\\c.txt"},
         {L"FILE:///C:/x/%C3%A9.mp3", L"C:\\x\\\u00e9.mp3"},
         {L"file://localhost/C:/x", L"C:\\x"},
-        {L"http://host/a/b", L"http://host/a/b"},      // other addresses stay as they are
+        {L"http://host/a/b", L"http://host/a/b"},  // other addresses stay as they are
         {L"(Install Drive):\\Music", L"D:\\Music"},
         {L"(install drive):/Music", L"D:\\Music"},
     };
@@ -148,9 +148,9 @@ TEST(PathTest, IsRegistrableFile)
     EXPECT_TRUE(IsRegistrableFile(L"C:\\x\\codec.dll"));
     EXPECT_TRUE(IsRegistrableFile(L"C:\\x\\control.ocx"));
     EXPECT_TRUE(IsRegistrableFile(L"C:\\x\\filter.ax"));
-    EXPECT_TRUE(IsRegistrableFile(L"C:\\my.dlls\\readme.txt"));   // a substring anywhere counts
+    EXPECT_TRUE(IsRegistrableFile(L"C:\\my.dlls\\readme.txt"));  // a substring anywhere counts
     EXPECT_FALSE(IsRegistrableFile(L"C:\\x\\setup.exe"));
-    EXPECT_FALSE(IsRegistrableFile(L"C:\\x\\CODEC.DLL"));         // case-sensitive
+    EXPECT_FALSE(IsRegistrableFile(L"C:\\x\\CODEC.DLL"));  // case-sensitive
 }
 
 TEST(PathTest, FolderLocations)
@@ -161,9 +161,9 @@ TEST(PathTest, FolderLocations)
     EXPECT_TRUE(VLFileSystem::DirectoryExists(VLFolders::GetSystemFolder()));
     EXPECT_TRUE(VLFileSystem::DirectoryExists(VLFolders::GetProgramFilesFolder()));
     EXPECT_TRUE(VLFileSystem::FileExists(VLFolders::GetProgramFolder() + L"SystemTest.exe"));
-    for (VLString folder : {VLFolders::GetAppDataFolder(), VLFolders::GetCommonProgramsFolder(),
-                            VLFolders::GetCommonDesktopFolder(), VLFolders::GetMusicFolder(),
-                            VLFolders::GetTempFolder()}) {
+    for (VLString folder :
+         {VLFolders::GetAppDataFolder(), VLFolders::GetCommonProgramsFolder(), VLFolders::GetCommonDesktopFolder(),
+          VLFolders::GetMusicFolder(), VLFolders::GetTempFolder()}) {
         EXPECT_TRUE(VLFileSystem::DirectoryExists(folder)) << Std(folder);
         EXPECT_EQ(folder.GetLast(), L'\\') << Std(folder);
     }

@@ -42,7 +42,7 @@ TEST_F(RegistrationTest, RegSvr32RegistersAndUnregisters)
 {
     VLString server = StandinFolder() + L"StandinServer.dll";
     EXPECT_TRUE(RegisterServerByRegSvr32(server, true, false));
-    EXPECT_TRUE(RegisterServerByRegSvr32(server, false, true));   // 64-bit mode in a 64-bit process: no switching
+    EXPECT_TRUE(RegisterServerByRegSvr32(server, false, true));  // 64-bit mode in a 64-bit process: no switching
     auto entries = m_journal.Entries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].Program, L"StandinServer.dll");
@@ -120,7 +120,7 @@ TEST_F(RegistrationTest, AContainedFaultStaysAwayFromTheProcessFilterWhichIsPutB
     g_previousFilterCalls = 0;
     LPTOP_LEVEL_EXCEPTION_FILTER original = ::SetUnhandledExceptionFilter(CountingFilter);
     EXPECT_FALSE(RegisterServerInProcess(StandinFolder() + L"StandinFaultServer.dll"));
-    EXPECT_EQ(g_previousFilterCalls, 0);   // the contained fault did not reach it
+    EXPECT_EQ(g_previousFilterCalls, 0);  // the contained fault did not reach it
     LPTOP_LEVEL_EXCEPTION_FILTER restored = ::SetUnhandledExceptionFilter(original);
     EXPECT_EQ(restored, CountingFilter);
 }
@@ -128,7 +128,7 @@ TEST_F(RegistrationTest, AContainedFaultStaysAwayFromTheProcessFilterWhichIsPutB
 TEST_F(RegistrationTest, PackageInstallerGetsRegDllAndUnRegDll)
 {
     VLFolders::SetInstalledProductFolder(StandinFolder());
-    ::SetEnvironmentVariableW(L"VL_STANDIN_EXIT_CODE", L"4");   // its exit code is not the result
+    ::SetEnvironmentVariableW(L"VL_STANDIN_EXIT_CODE", L"4");  // its exit code is not the result
     EXPECT_TRUE(RegisterByPackageInstaller(L"C:\\Program Files\\Product\\codec.dll", true));
     EXPECT_TRUE(RegisterByPackageInstaller(L"Shell Extensions", false));
     auto entries = m_journal.Entries();
@@ -136,7 +136,6 @@ TEST_F(RegistrationTest, PackageInstallerGetsRegDllAndUnRegDll)
     EXPECT_EQ(entries[0].Program, L"PackageInstaller.exe");
     EXPECT_EQ(entries[0].Arguments, L"/RegDLL C:\\Program Files\\Product\\codec.dll");
     EXPECT_EQ(entries[1].Arguments, L"/UnRegDLL Shell Extensions");
-
 }
 
 TEST(LibraryTest, LoadsLooksUpAndFrees)

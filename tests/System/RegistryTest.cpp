@@ -42,8 +42,8 @@ TEST_F(RegistryTest, ReadStringAndReadIntByValueType)
     ASSERT_EQ(m_key.WriteString(L"empty", L""), ERROR_SUCCESS);
     ASSERT_EQ(m_key.WriteExpandString(L"expand", L"%WINDIR%\\x"), ERROR_SUCCESS);
     // Text stored without its terminator, as other programs sometimes write it.
-    ASSERT_EQ(::RegSetValueExW(m_key.GetHandle(), L"unterminated", 0, REG_SZ,
-                               reinterpret_cast<const BYTE*>(L"abcdef"), 3 * sizeof(wchar_t)),
+    ASSERT_EQ(::RegSetValueExW(m_key.GetHandle(), L"unterminated", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"abcdef"),
+                               3 * sizeof(wchar_t)),
               ERROR_SUCCESS);
 
     struct Case {
@@ -52,13 +52,9 @@ TEST_F(RegistryTest, ReadStringAndReadIntByValueType)
         int number;           // ReadInt
     };
     const Case cases[] = {
-        {L"dword", L"5", 5},
-        {L"binary", L"def", 0},
-        {L"text", L"12abc", 12},
-        {L"empty", L"", 0},
-        {L"expand", L"%WINDIR%\\x", 0},   // returned as stored; ReadInt takes REG_SZ only
-        {L"unterminated", L"abc", 0},
-        {L"missing", L"def", 0},
+        {L"dword", L"5", 5},          {L"binary", L"def", 0},         {L"text", L"12abc", 12},
+        {L"empty", L"", 0},           {L"expand", L"%WINDIR%\\x", 0},  // returned as stored; ReadInt takes REG_SZ only
+        {L"unterminated", L"abc", 0}, {L"missing", L"def", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Std(m_key.ReadString(c.name, L"def")), c.text) << Std(c.name);
@@ -79,7 +75,7 @@ TEST_F(RegistryTest, TypedRoundTrips)
 
     VLStringArray values;
     values.Add(L"first");
-    values.Add(L"");        // cannot be stored inside the list: skipped
+    values.Add(L"");  // cannot be stored inside the list: skipped
     values.Add(L"second");
     ASSERT_EQ(m_key.WriteMultiString(L"multi", values), ERROR_SUCCESS);
     VLStringArray read;
@@ -90,7 +86,7 @@ TEST_F(RegistryTest, TypedRoundTrips)
     EXPECT_EQ(Std(read[1]), L"second");
 
     DWORD number = 99;
-    EXPECT_FALSE(m_key.ReadDword(L"multi", number));   // wrong type: untouched
+    EXPECT_FALSE(m_key.ReadDword(L"multi", number));  // wrong type: untouched
     EXPECT_EQ(number, 99u);
     ASSERT_EQ(m_key.WriteDword(L"n", 0xFFFFFFFF), ERROR_SUCCESS);
     EXPECT_TRUE(m_key.ReadDword(L"n", number));
@@ -115,15 +111,15 @@ TEST_F(RegistryTest, TypedRoundTrips)
 TEST_F(RegistryTest, ErrorCodesWithoutAKey)
 {
     VLRegistryKey none;
-    EXPECT_EQ(none.WriteString(L"x", L"y"), ERROR_NOT_FOUND);   // 1168
-    EXPECT_EQ(none.DeleteValue(L"x"), ERROR_INVALID_DATA);      // 13
+    EXPECT_EQ(none.WriteString(L"x", L"y"), ERROR_NOT_FOUND);  // 1168
+    EXPECT_EQ(none.DeleteValue(L"x"), ERROR_INVALID_DATA);     // 13
     EXPECT_EQ(none.DeleteKeyTree(L"x"), ERROR_INVALID_DATA);
     EXPECT_EQ(Std(none.ReadString(L"x", L"default")), L"default");
     EXPECT_EQ(none.ReadInt(L"x"), 0);
     VLString name;
     EXPECT_FALSE(none.EnumValueName(0, name));
     EXPECT_EQ(m_key.WriteString(L"x", nullptr), ERROR_INVALID_DATA);
-    EXPECT_EQ(m_key.DeleteKeyTree(L""), ERROR_INVALID_DATA);   // never this key itself
+    EXPECT_EQ(m_key.DeleteKeyTree(L""), ERROR_INVALID_DATA);  // never this key itself
 }
 
 TEST_F(RegistryTest, FailedOpenKeepsTheKeyHeldButFailedCreateDropsIt)
@@ -211,8 +207,7 @@ TEST(RegistryViewTest, ValuesWrittenInOneViewAreNotSeenInTheOther)
 
     // Deleting a tree in one view leaves the other view's key.
     VLRegistryKey software32;
-    ASSERT_EQ(software32.Open(HKEY_LOCAL_MACHINE, L"SOFTWARE", KEY_READ | KEY_WRITE | KEY_WOW64_32KEY),
-              ERROR_SUCCESS);
+    ASSERT_EQ(software32.Open(HKEY_LOCAL_MACHINE, L"SOFTWARE", KEY_READ | KEY_WRITE | KEY_WOW64_32KEY), ERROR_SUCCESS);
     child32.Close();
     key32.Close();
     EXPECT_EQ(software32.DeleteKeyTree(L"VLSystemTestView"), ERROR_SUCCESS);
@@ -223,8 +218,7 @@ TEST(RegistryViewTest, ValuesWrittenInOneViewAreNotSeenInTheOther)
     key64.Close();
 
     VLRegistryKey software64;
-    ASSERT_EQ(software64.Open(HKEY_LOCAL_MACHINE, L"SOFTWARE", KEY_READ | KEY_WRITE | KEY_WOW64_64KEY),
-              ERROR_SUCCESS);
+    ASSERT_EQ(software64.Open(HKEY_LOCAL_MACHINE, L"SOFTWARE", KEY_READ | KEY_WRITE | KEY_WOW64_64KEY), ERROR_SUCCESS);
     EXPECT_EQ(software64.DeleteKeyTree(L"VLSystemTestView"), ERROR_SUCCESS);
 }
 

@@ -60,13 +60,13 @@ TEST_F(RunProgramTest, WaitsAndReportsTheExitCode)
     auto entries = m_journal.Entries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].Program, kChild);
-    EXPECT_EQ(entries[0].Arguments, L"/Exit 7 \"two words\"");   // joined with single spaces
+    EXPECT_EQ(entries[0].Arguments, L"/Exit 7 \"two words\"");  // joined with single spaces
 
     std::string log = LogText();
-    for (const char* line : {"[RunProgram] Filename: ", "SystemTestChild.exe / Parameters: /Exit 7 \"two words\"",
-                             "[RunProgram] Performing ShellExecute...", "[RunProgram] Running process...",
-                             "[RunProgram] Waiting for completion", "[RunProgram] Finished",
-                             "[RunProgram] Done waiting"})
+    for (const char* line :
+         {"[RunProgram] Filename: ", "SystemTestChild.exe / Parameters: /Exit 7 \"two words\"",
+          "[RunProgram] Performing ShellExecute...", "[RunProgram] Running process...",
+          "[RunProgram] Waiting for completion", "[RunProgram] Finished", "[RunProgram] Done waiting"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
 }
 
@@ -119,9 +119,9 @@ TEST_F(RunProgramTest, TimeoutTerminatesTheChildAndFails)
     ULONGLONG elapsed = ::GetTickCount64() - start;
     EXPECT_GE(elapsed, 700u);
     EXPECT_LT(elapsed, 10000u);
-    EXPECT_EQ(exitCode, 12345u);   // not stored
+    EXPECT_EQ(exitCode, 12345u);  // not stored
     EXPECT_EQ(CountProcesses(kChild), 0);
-    EXPECT_EQ(m_journal.Entries().size(), 1u);   // it did start
+    EXPECT_EQ(m_journal.Entries().size(), 1u);  // it did start
     EXPECT_NE(LogText().find("[RunProgram] Timeout"), std::string::npos);
 }
 

@@ -48,9 +48,9 @@ inline bool WriteTextFile(const VLString& path, const std::string& text)
 // The file's bytes, or "<missing>".
 inline std::string ReadTextFile(const VLString& path)
 {
-    HANDLE file = ::CreateFileW(VLPath::ToSystemPath(path), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        ::CreateFileW(VLPath::ToSystemPath(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return "<missing>";
     std::string text;

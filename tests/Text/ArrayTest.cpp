@@ -11,16 +11,14 @@
 
 TEST(CoreArray, DefaultGrowthSteps)
 {
-    struct Case
-    {
+    struct Case {
         int needed;
         int growBy;
         int want;
     };
     const Case kCases[] = {
-        {1, -1, 4},          {4, -1, 4},          {5, -1, 64},          {65, -1, 256},
-        {257, -1, 1024},     {4097, -1, 16384},   {65536, -1, 65536},   {65537, -1, 131073},
-        {1, 10, 10},         {10, 10, 20},        {25, 10, 30},         {7, 1, 8},
+        {1, -1, 4},         {4, -1, 4},          {5, -1, 64}, {65, -1, 256}, {257, -1, 1024}, {4097, -1, 16384},
+        {65536, -1, 65536}, {65537, -1, 131073}, {1, 10, 10}, {10, 10, 20},  {25, 10, 30},    {7, 1, 8},
     };
     for (const Case& c : kCases)
         EXPECT_EQ(VLArrayBase::ComputeCapacity(c.needed, c.growBy), c.want) << c.needed << "/" << c.growBy;
@@ -83,10 +81,8 @@ TEST(CoreArray, AddingAnElementOfTheArrayItselfSurvivesGrowth)
     EXPECT_EQ(a[9], L"first");
 }
 
-namespace
-{
-struct Counted
-{
+namespace {
+struct Counted {
     explicit Counted(int* live) : m_live(live) { ++*m_live; }
     ~Counted() { --*m_live; }
     int* m_live;
@@ -145,8 +141,7 @@ TEST(StringArray, FindAndRemoveValue)
 
 TEST(StringArray, Split)
 {
-    struct Case
-    {
+    struct Case {
         const wchar_t* text;
         const wchar_t* delimiter;
         bool trim;
@@ -164,8 +159,7 @@ TEST(StringArray, Split)
         {L"aXbxc", L"x", false, {L"aXb", L"c"}},  // case-sensitive
         {L"abc", L"", false, {L"abc"}},
     };
-    for (const Case& c : kCases)
-    {
+    for (const Case& c : kCases) {
         VLStringArray a{L"stale"};
         EXPECT_EQ(a.Split(c.text, c.delimiter, c.trim), static_cast<int>(c.want.size())) << c.text;
         ASSERT_EQ(a.GetCount(), static_cast<int>(c.want.size())) << c.text;
@@ -197,8 +191,7 @@ TEST(StringArray, JoinAndLocate)
 
 TEST(StringArray, RemoveDuplicatesKeepsFirstOccurrenceInBothPaths)
 {
-    for (int size : {2, 5, 16, 17, 40, 5000})
-    {
+    for (int size : {2, 5, 16, 17, 40, 5000}) {
         VLStringArray a;
         a.Add(L"A");
         for (int i = 1; i < size - 1; ++i)
@@ -229,11 +222,9 @@ TEST(StringArray, SortOrdersLogicallyAndCopesWithHardInputs)
         EXPECT_EQ(a[i], want[i]);
 
     // Sorted, reversed and all-equal inputs of some size.
-    for (int kind = 0; kind < 3; ++kind)
-    {
+    for (int kind = 0; kind < 3; ++kind) {
         VLStringArray big;
-        for (int i = 0; i < 3000; ++i)
-        {
+        for (int i = 0; i < 3000; ++i) {
             int v = kind == 0 ? i : kind == 1 ? 3000 - i : 7;
             big.Add(VLString::Format(L"f%d", v));
         }
@@ -267,14 +258,11 @@ TEST(StringArray, TokenFormRoundTrips)
 TEST(CoreArray, QuickSortMatchesTheStandardSort)
 {
     uint32_t seed = 7;
-    for (int size : {0, 1, 2, 3, 16, 17, 100, 5000})
-    {
-        for (int range : {3, 1000000})
-        {
+    for (int size : {0, 1, 2, 3, 16, 17, 100, 5000}) {
+        for (int range : {3, 1000000}) {
             VLNumberArray<int> a;
             std::vector<int> want;
-            for (int i = 0; i < size; ++i)
-            {
+            for (int i = 0; i < size; ++i) {
                 seed = seed * 1103515245u + 12345u;
                 int v = static_cast<int>((seed >> 8) % range);
                 a.Add(v);

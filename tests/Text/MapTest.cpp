@@ -51,23 +51,20 @@ TEST(StringMap, HashFoldsCase)
 
 TEST(StringMap, BucketCountsGrowByTheRule)
 {
-    struct Case
-    {
+    struct Case {
         int target;
         bool headroom;
         uint32_t want;
     };
-    const Case kCases[] = {{0, false, 7},  {1, false, 7},  {7, false, 7},   {8, false, 15},
-                           {15, false, 15}, {16, false, 31}, {17, false, 31}, {13, true, 15},
-                           {14, true, 31},  {100, true, 127}};
+    const Case kCases[] = {{0, false, 7},   {1, false, 7},   {7, false, 7},  {8, false, 15}, {15, false, 15},
+                           {16, false, 31}, {17, false, 31}, {13, true, 15}, {14, true, 31}, {100, true, 127}};
     for (const Case& c : kCases)
         EXPECT_EQ(VLMapBase::BucketCountFor(c.target, c.headroom), c.want) << c.target;
 
     VLStringMap<int> m;
     EXPECT_EQ(m.GetBucketCount(), 0);
     int expectedBuckets = 7;
-    for (int i = 1; i <= 1000; ++i)
-    {
+    for (int i = 1; i <= 1000; ++i) {
         m.SetAt(VLString::Format(L"key%d", i), i);
         // Grows when 2 * buckets + 2 < count, to the bucket count for count.
         if (2 * expectedBuckets + 2 < i)
@@ -75,8 +72,7 @@ TEST(StringMap, BucketCountsGrowByTheRule)
         ASSERT_EQ(m.GetBucketCount(), expectedBuckets) << i;
     }
     EXPECT_EQ(m.GetCount(), 1000);
-    for (int i = 1; i <= 1000; ++i)
-    {
+    for (int i = 1; i <= 1000; ++i) {
         int v = 0;
         ASSERT_TRUE(m.Lookup(VLString::Format(L"KEY%d", i), v)) << i;
         ASSERT_EQ(v, i);
@@ -96,8 +92,7 @@ TEST(StringMap, IterationVisitsEveryEntryOnce)
     for (int i = 0; i < 100; i += 3)
         m.RemoveKey(VLString::Format(L"K%d", i));
     std::set<int> seen;
-    for (auto& node : m)
-    {
+    for (auto& node : m) {
         EXPECT_EQ(node.key, VLString::Format(L"k%d", node.value));
         EXPECT_TRUE(seen.insert(node.value).second);
     }
@@ -105,8 +100,7 @@ TEST(StringMap, IterationVisitsEveryEntryOnce)
     std::set<int> viaCursor;
     VLString key;
     int value;
-    for (VLMapCursor pos = m.GetStartPosition(); pos;)
-    {
+    for (VLMapCursor pos = m.GetStartPosition(); pos;) {
         m.GetNextAssoc(pos, key, value);
         viaCursor.insert(value);
     }
@@ -136,10 +130,8 @@ TEST(StringMap, BlockAllocationAndCopies)
     EXPECT_FALSE(copy.Lookup(L"name98", v));
 }
 
-namespace
-{
-struct Counted
-{
+namespace {
+struct Counted {
     explicit Counted(int* live) : m_live(live) { ++*m_live; }
     ~Counted() { --*m_live; }
     int* m_live;

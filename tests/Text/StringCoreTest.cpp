@@ -9,9 +9,11 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace {
+int32_t Refs(const VLString& s)
 {
-int32_t Refs(const VLString& s) { return s.GetData()->refs.load(); }
+    return s.GetData()->refs.load();
+}
 }  // namespace
 
 TEST(StringCore, CopiesShareTheBufferUntilOneIsWritten)
@@ -51,8 +53,7 @@ TEST(StringCore, EveryEmptyStringUsesTheOneSentinelBuffer)
     VLString e(L"abc");
     e = L"";
     VLString f(static_cast<const wchar_t*>(nullptr));
-    for (const VLString* s : {&a, &b, &c, &d, &e, &f})
-    {
+    for (const VLString* s : {&a, &b, &c, &d, &e, &f}) {
         EXPECT_TRUE(s->SharesBufferWith(a));
         EXPECT_EQ(Refs(*s), kVLStringEmptyRefs);
         EXPECT_EQ(s->GetLength(), 0);
@@ -63,8 +64,7 @@ TEST(StringCore, EveryEmptyStringUsesTheOneSentinelBuffer)
 TEST(StringCore, ReleasingTheEmptyStringNeverChangesItsCount)
 {
     VLStringData* empty = VLStringGlobals::Get().GetEmpty();
-    for (int i = 0; i < 1000; ++i)
-    {
+    for (int i = 0; i < 1000; ++i) {
         VLString s;
         VLString t(s);
         t = s;
@@ -119,15 +119,21 @@ TEST(StringCore, GetBufferWithoutKeepAndReleaseMeasures)
 
 TEST(StringCore, GrowthIsGeometric)
 {
-    struct Case
-    {
+    struct Case {
         int32_t length;
         int32_t capacity;
     };
     // Capacities include the terminator, so 128 units need 256.
     const Case kCases[] = {
-        {0, 1}, {1, 2}, {100, 128}, {127, 128}, {128, 256}, {1048575, 1048576}, {1048576, 2 * 1048576},
-        {3 * 1048576 + 7, 4 * 1048576}, {2147483000, 2147483647},
+        {0, 1},
+        {1, 2},
+        {100, 128},
+        {127, 128},
+        {128, 256},
+        {1048575, 1048576},
+        {1048576, 2 * 1048576},
+        {3 * 1048576 + 7, 4 * 1048576},
+        {2147483000, 2147483647},
     };
     for (const Case& c : kCases)
         EXPECT_EQ(VLStringGlobals::GrowthCapacity(c.length), c.capacity) << c.length;
@@ -198,12 +204,10 @@ TEST(StringCore, SharedBuffersSurviveCopiesAndReleasesOnManyThreads)
     constexpr int kRounds = 20000;
     std::atomic<int> wrong{0};
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-    {
+    for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             std::vector<VLString> local;
-            for (int i = 0; i < kRounds; ++i)
-            {
+            for (int i = 0; i < kRounds; ++i) {
                 VLString copy(source);
                 local.push_back(copy);
                 if (local.size() > 16)
@@ -236,8 +240,7 @@ TEST(StringCore, ByteOrderMarksAreHonouredWhenAsked)
 
 TEST(StringCore, Utf8RoundTripsAndToleratesBadBytes)
 {
-    struct Case
-    {
+    struct Case {
         const char* utf8;
         const wchar_t* text;
     };
@@ -248,8 +251,7 @@ TEST(StringCore, Utf8RoundTripsAndToleratesBadBytes)
         {"\xF0\x9F\x8E\xB5", L"\U0001F3B5"},  // beyond U+FFFF: a surrogate pair
         {"", L""},
     };
-    for (const Case& c : kCases)
-    {
+    for (const Case& c : kCases) {
         EXPECT_EQ(VLString::FromUtf8(c.utf8), c.text) << c.utf8;
         EXPECT_EQ(VLString(c.text).ToUtf8(), c.utf8) << c.utf8;
     }

@@ -61,8 +61,7 @@ TEST(StringSearch, FindsAndRejectsOutOfRangeStarts)
 
 TEST(StringSearch, TextServicesCanBeReplaced)
 {
-    struct Fixed final : IVLTextServices
-    {
+    struct Fixed final : IVLTextServices {
         int FindNoCase(const wchar_t*, const wchar_t*) override { return 1; }
         int Compare(const wchar_t*, const wchar_t*, int) override { return 0; }
     } fixed;
@@ -77,8 +76,7 @@ TEST(StringSearch, TextServicesCanBeReplaced)
 TEST(StringSearch, LogicalComparisonOrdersDigitRunsByValue)
 {
     IVLTextServices* ts = VLGetTextServices();
-    struct Case
-    {
+    struct Case {
         const wchar_t* a;
         const wchar_t* b;
         int sign;
@@ -93,8 +91,7 @@ TEST(StringSearch, LogicalComparisonOrdersDigitRunsByValue)
         {L"", L"a", -1},
         {L"99999999999999999999", L"100000000000000000000", -1},
     };
-    for (const Case& c : kCases)
-    {
+    for (const Case& c : kCases) {
         int r = ts->Compare(c.a, c.b, VLCompareLogical);
         EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << L" vs " << c.b;
         int back = ts->Compare(c.b, c.a, VLCompareLogical);
@@ -105,16 +102,15 @@ TEST(StringSearch, LogicalComparisonOrdersDigitRunsByValue)
 TEST(StringEdit, LeftRightMidClamp)
 {
     VLString s(L"abcdef");
-    struct Case
-    {
+    struct Case {
         VLString got;
         const wchar_t* want;
     };
     const Case kCases[] = {
-        {s.Left(2), L"ab"},     {s.Left(0), L""},         {s.Left(-3), L""},       {s.Left(99), L"abcdef"},
-        {s.Right(2), L"ef"},    {s.Right(0), L""},        {s.Right(99), L"abcdef"}, {s.Mid(2), L"cdef"},
-        {s.Mid(2, 2), L"cd"},   {s.Mid(-4, 2), L"ab"},    {s.Mid(5, 99), L"f"},    {s.Mid(6), L""},
-        {s.Mid(99, 2), L""},    {s.Mid(1, 0), L""},       {s.Mid(1, -1), L""},
+        {s.Left(2), L"ab"},   {s.Left(0), L""},      {s.Left(-3), L""},        {s.Left(99), L"abcdef"},
+        {s.Right(2), L"ef"},  {s.Right(0), L""},     {s.Right(99), L"abcdef"}, {s.Mid(2), L"cdef"},
+        {s.Mid(2, 2), L"cd"}, {s.Mid(-4, 2), L"ab"}, {s.Mid(5, 99), L"f"},     {s.Mid(6), L""},
+        {s.Mid(99, 2), L""},  {s.Mid(1, 0), L""},    {s.Mid(1, -1), L""},
     };
     for (const Case& c : kCases)
         EXPECT_EQ(c.got, c.want);
@@ -171,8 +167,7 @@ TEST(StringEdit, RemoveAndReplaceUnits)
 
 TEST(StringEdit, Trims)
 {
-    struct Case
-    {
+    struct Case {
         const wchar_t* in;
         const wchar_t* both;
         const wchar_t* left;
@@ -184,8 +179,7 @@ TEST(StringEdit, Trims)
         {L"x", L"x", L"x", L"x"},
         {L"", L"", L"", L""},
     };
-    for (const Case& c : kCases)
-    {
+    for (const Case& c : kCases) {
         EXPECT_EQ(VLString(c.in).Trim(), c.both) << c.in;
         EXPECT_EQ(VLString(c.in).TrimLeft(), c.left) << c.in;
         EXPECT_EQ(VLString(c.in).TrimRight(), c.right) << c.in;
@@ -213,8 +207,7 @@ TEST(StringEdit, CutToFolder)
 
 TEST(StringEdit, ReplaceManyTakesTheEarliestMatchWithoutOverlap)
 {
-    struct Case
-    {
+    struct Case {
         const wchar_t* text;
         const wchar_t* want;
         int hits;
@@ -222,14 +215,11 @@ TEST(StringEdit, ReplaceManyTakesTheEarliestMatchWithoutOverlap)
     const wchar_t* patterns[] = {L"ab", L"a"};
     const wchar_t* replacements[] = {L"[AB]", L"[A]"};
     const Case kCases[] = {
-        {L"aab", L"[A][AB]", 2},       // 'a' at 0, then 'ab' at 1
-        {L"ab", L"[AB]", 1},           // same start: the earlier pattern wins
-        {L"xyz", L"xyz", 0},
-        {L"", L"", 0},
-        {L"abab-a", L"[AB][AB]-[A]", 3},
+        {L"aab", L"[A][AB]", 2},  // 'a' at 0, then 'ab' at 1
+        {L"ab", L"[AB]", 1},      // same start: the earlier pattern wins
+        {L"xyz", L"xyz", 0},     {L"", L"", 0}, {L"abab-a", L"[AB][AB]-[A]", 3},
     };
-    for (const Case& c : kCases)
-    {
+    for (const Case& c : kCases) {
         VLString s(c.text);
         EXPECT_EQ(s.ReplaceMany(patterns, replacements, 2), c.hits) << c.text;
         EXPECT_EQ(s, c.want) << c.text;
@@ -272,8 +262,7 @@ TEST(StringEdit, ReplaceManyOptions)
 
 TEST(StringEdit, IncrementNumberSuffix)
 {
-    struct Case
-    {
+    struct Case {
         const wchar_t* in;
         const wchar_t* want;
     };
@@ -290,8 +279,7 @@ TEST(StringEdit, IncrementNumberSuffix)
         {L"Copy (1a)", L"Copy (1a) (1)"},
         {L"", L" (1)"},
     };
-    for (const Case& c : kCases)
-    {
+    for (const Case& c : kCases) {
         VLString s(c.in);
         s.IncrementNumberSuffix();
         EXPECT_EQ(s, c.want) << c.in;
@@ -334,10 +322,9 @@ TEST(StringEdit, Tokens)
     EXPECT_FALSE(t.ReadToken(pos, v));
 
     // Malformed tokens fail, empty the result and leave the position alone.
-    const wchar_t* kBad[] = {L"(3:ab)", L"(3:abcd", L"3:abc)", L"(:abc)", L"(x:abc)", L"(99999999999:a)",
-                             L"(2147483647:a)", L"(-1:a)", L"(3;abc)", L"", L"("};
-    for (const wchar_t* bad : kBad)
-    {
+    const wchar_t* kBad[] = {L"(3:ab)",         L"(3:abcd", L"3:abc)",  L"(:abc)", L"(x:abc)", L"(99999999999:a)",
+                             L"(2147483647:a)", L"(-1:a)",  L"(3;abc)", L"",       L"("};
+    for (const wchar_t* bad : kBad) {
         VLString s(bad);
         int p = 0;
         VLString out(L"stale");
@@ -359,9 +346,9 @@ TEST(StringEdit, CharacterPredicates)
     EXPECT_EQ(alpha.Span(L"abc1"), 3);
     EXPECT_EQ(digit.Span(L"123a"), 3);
     EXPECT_EQ(word.Span(L"don't stop"), 5);
-    EXPECT_EQ(word.Span(L"'tis"), 0);        // apostrophe not at the start
+    EXPECT_EQ(word.Span(L"'tis"), 0);  // apostrophe not at the start
     EXPECT_EQ(word.Span(L"well-known"), 10);
     EXPECT_EQ(word.Span(L"well\u2012known"), 10);
-    EXPECT_EQ(word.Span(L"ab- c"), 2);       // a dash must be followed by a letter
+    EXPECT_EQ(word.Span(L"ab- c"), 2);  // a dash must be followed by a letter
     EXPECT_EQ(word.Span(L"rock'n'roll"), 11);
 }

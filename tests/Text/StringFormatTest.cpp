@@ -8,8 +8,7 @@
 
 TEST(StringFormat, Conversions)
 {
-    struct Case
-    {
+    struct Case {
         VLString got;
         const wchar_t* want;
     };
@@ -47,10 +46,11 @@ TEST(StringFormat, Conversions)
         {VLString::Format(L"%.2f", 3.14159), L"3.14"},
         {VLString::Format(L"%.0f", 146.48), L"146"},
         {VLString::Format(L"%f", 0.5), L"0.500000"},
-        {VLString::Format(L"%s|%s|%s|%s", L"wide", "utf8 \xC3\xA9", name, std::wstring(L"std")), L"wide|utf8 \u00E9|Quenbox|std"},
+        {VLString::Format(L"%s|%s|%s|%s", L"wide", "utf8 \xC3\xA9", name, std::wstring(L"std")),
+         L"wide|utf8 \u00E9|Quenbox|std"},
         {VLString::Format(L"%.3s|%.2s|%.1s", L"abcdef", name, "xyz"), L"abc|Qu|x"},
         {VLString::Format(L"100%% done"), L"100% done"},
-        {VLString::Format(L"%q%d", 5), L"q5"},  // unknown conversions are literal
+        {VLString::Format(L"%q%d", 5), L"q5"},          // unknown conversions are literal
         {VLString::Format(L"%d %d %s|", 1), L"1 0 |"},  // missing arguments
         {VLString::Format(L"ends with %"), L"ends with %"},
         {VLString::Format(L"%s", 12), L"12"},
@@ -94,8 +94,7 @@ TEST(StringFormat, AppendFormatMayReadItsOwnString)
 
 TEST(StringFormat, FormatSize)
 {
-    struct Case
-    {
+    struct Case {
         int64_t bytes;
         const wchar_t* want;
     };

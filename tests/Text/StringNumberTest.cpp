@@ -9,8 +9,7 @@
 
 TEST(StringNumber, ToInt)
 {
-    struct Case
-    {
+    struct Case {
         const wchar_t* text;
         int want;
     };
@@ -40,8 +39,7 @@ TEST(StringNumber, ToInt64AndToHex64)
     EXPECT_EQ(VLString(L"9223372036854775807").ToInt64(), INT64_MAX);
     EXPECT_EQ(VLString(L"99999999999999999999").ToInt64(), INT64_MAX);
     EXPECT_EQ(VLString(L" -12x").ToInt64(), -12);
-    struct Case
-    {
+    struct Case {
         const wchar_t* text;
         int64_t want;
     };
@@ -62,8 +60,7 @@ TEST(StringNumber, ToInt64AndToHex64)
 
 TEST(StringNumber, ToDouble)
 {
-    struct Case
-    {
+    struct Case {
         const wchar_t* text;
         double want;
         int end;
@@ -85,8 +82,7 @@ TEST(StringNumber, ToDouble)
         {L"7e", 7.0, 1},
         {L".5", 0.5, 2},
     };
-    for (const Case& c : kCases)
-    {
+    for (const Case& c : kCases) {
         int end = -1;
         double got = VLString(c.text).ToDouble(&end);
         EXPECT_NEAR(got, c.want, std::fabs(c.want) * 1e-15) << c.text;

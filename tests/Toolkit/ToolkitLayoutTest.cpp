@@ -42,9 +42,9 @@ TEST(HeaderMarkup, ParsesBoldRunsLinesAndTabIndent)
         {L"plain <b>bold</b> tail", L"0:plain |[b]bold| tail;"},
         {L"<B>upper</B>", L"0:[b]upper;"},
         {L"a\nb\r\n\t\tc", L"0:a;0:b;2:c;"},
-        {L"x\ty", L"0:x\ty;"},              // a tab inside a line is text
-        {L"1 < 2 <i>", L"0:1 < 2 <i>;"},    // other tags stay text
-        {L"<b>open", L"0:[b]open;"},        // unclosed bold runs to the end
+        {L"x\ty", L"0:x\ty;"},            // a tab inside a line is text
+        {L"1 < 2 <i>", L"0:1 < 2 <i>;"},  // other tags stay text
+        {L"<b>open", L"0:[b]open;"},      // unclosed bold runs to the end
         {L"", L"0:;"},
     };
     for (const Case& c : cases)
@@ -91,12 +91,12 @@ TEST(PictureFit, KeepsProportionsAndCentres)
         RECT want;
     };
     const Case cases[] = {
-        {200, 100, {0, 0, 100, 100}, {0, 25, 100, 75}},      // wide picture: full width
-        {100, 200, {0, 0, 100, 100}, {25, 0, 75, 100}},      // tall picture: full height
-        {50, 50, {10, 10, 110, 210}, {10, 60, 110, 160}},    // small pictures grow to fit
+        {200, 100, {0, 0, 100, 100}, {0, 25, 100, 75}},    // wide picture: full width
+        {100, 200, {0, 0, 100, 100}, {25, 0, 75, 100}},    // tall picture: full height
+        {50, 50, {10, 10, 110, 210}, {10, 60, 110, 160}},  // small pictures grow to fit
         {300, 300, {0, 0, 100, 100}, {0, 0, 100, 100}},
-        {0, 10, {0, 0, 100, 100}, {0, 0, 0, 0}},             // no picture: empty
-        {100, 100, {5, 5, 5, 50}, {5, 5, 5, 5}},             // no room: empty
+        {0, 10, {0, 0, 100, 100}, {0, 0, 0, 0}},                         // no picture: empty
+        {100, 100, {5, 5, 5, 50}, {5, 5, 5, 5}},                         // no room: empty
         {60000, 40000, {0, 0, 60000, 60000}, {0, 10000, 60000, 50000}},  // no overflow in the products
     };
     for (const Case& c : cases) {
@@ -115,7 +115,7 @@ TEST(TextBox, LineEndsBecomeCarriageReturnLineFeed)
         const wchar_t* want;
     };
     const Case cases[] = {
-        {L"a\nb", L"a\r\nb"}, {L"a\r\nb", L"a\r\nb"}, {L"a\rb", L"a\r\nb"},
+        {L"a\nb", L"a\r\nb"},       {L"a\r\nb", L"a\r\nb"},       {L"a\rb", L"a\r\nb"},
         {L"a\n\nb", L"a\r\n\r\nb"}, {L"a\r\r\nb", L"a\r\n\r\nb"}, {L"", L""},
     };
     for (const Case& c : cases)

@@ -40,8 +40,8 @@ protected:
     {
         // Feature 173 (portable offered); no file association page.
         ASSERT_TRUE(MakePackage(kPackage, "173"));
-        ASSERT_TRUE(::CopyFileW(BuildPath(L"Install\\App\\Setup.exe").c_str(), (kPackage + L"Setup.exe").c_str(),
-                                FALSE));
+        ASSERT_TRUE(
+            ::CopyFileW(BuildPath(L"Install\\App\\Setup.exe").c_str(), (kPackage + L"Setup.exe").c_str(), FALSE));
     }
     static void TearDownTestSuite()
     {
@@ -205,7 +205,8 @@ TEST_F(WizardEndToEnd, CountdownShowsInTheCaptionAndEndsInNext)
     auto seen = [&](const wchar_t* c) { return std::find(captions.begin(), captions.end(), c) != captions.end(); };
     EXPECT_TRUE(seen(L"Auralis 22 - Install Wizard (Auto Install in 30 seconds)"));
     EXPECT_TRUE(seen(L"Auralis 22 - Install Wizard (Auto Install in 15 seconds)"));
-    EXPECT_TRUE(seen(L"Auralis 22 - Install Wizard (Auto Install in 2 seconds)"));  // the tick of 1 races the 30 s timer
+    EXPECT_TRUE(
+        seen(L"Auralis 22 - Install Wizard (Auto Install in 2 seconds)"));  // the tick of 1 races the 30 s timer
     EXPECT_EQ(Caption(w), kTitle);
 }
 
@@ -243,8 +244,8 @@ TEST_F(WizardEndToEnd, EachDestinationCheckShowsItsBox)
 {
     AddUninstallRecord(L"Auralis 21", L"Velmora Labs, Inc.", L"C:\\Media\\Auralis 21");
     ULARGE_INTEGER available{};
-    bool smallDrive = ::GetDiskFreeSpaceExW(L"S:\\", &available, nullptr, nullptr) &&
-                      available.QuadPart < 30ull * 1048576;
+    bool smallDrive =
+        ::GetDiskFreeSpaceExW(L"S:\\", &available, nullptr, nullptr) && available.QuadPart < 30ull * 1048576;
     struct Case {
         const wchar_t* typed;
         const wchar_t* caption;

@@ -35,8 +35,8 @@ protected:
         ASSERT_TRUE(MakePackage(kPackage, "173;176"));
         s_module = ::LoadLibraryW((kPackage + L"Quenbox\\NuvicoreTools.dll").c_str());
         ASSERT_NE(s_module, nullptr);
-        auto entry = reinterpret_cast<VLGetToolsFn>(
-            reinterpret_cast<void*>(::GetProcAddress(s_module, kVLToolsEntryName)));
+        auto entry =
+            reinterpret_cast<VLGetToolsFn>(reinterpret_cast<void*>(::GetProcAddress(s_module, kVLToolsEntryName)));
         ASSERT_NE(entry, nullptr);
         s_tools = entry(kVLToolsInterfaceVersion);
         ASSERT_NE(s_tools, nullptr);
@@ -111,8 +111,9 @@ bool OnPage(const std::wstring& header, const wchar_t* start)
 // The copy step has started: its page or one of the pages after it shows.
 bool PastDestination(const std::wstring& header)
 {
-    for (const wchar_t* title : {L"<b>Installing Dependencies</b>", L"<b>Copying Files</b>", L"<b>Installing Plugins</b>",
-                                 L"<b>File Associations</b>", L"<b>Create Shortcuts</b>", L"<b>Install Complete</b>"}) {
+    for (const wchar_t* title :
+         {L"<b>Installing Dependencies</b>", L"<b>Copying Files</b>", L"<b>Installing Plugins</b>",
+          L"<b>File Associations</b>", L"<b>Create Shortcuts</b>", L"<b>Install Complete</b>"}) {
         if (OnPage(header, title))
             return true;
     }
@@ -152,16 +153,25 @@ TEST_F(WizardTest, DetectionFindsThisProductsRecordAndTheFamilysLocations)
         {"own record and a family record",
          {{L"Auralis 22", L"Velmora, Inc.", L"C:\\Program Files\\Velmora Group\\Auralis 22"},
           {L"Auralis 21", L"Velmora Labs, Inc.", L"C:\\Media\\Auralis 21"}},
-         true, L"Auralis 22", {L"C:\\Media\\Auralis 21\\"}},
+         true,
+         L"Auralis 22",
+         {L"C:\\Media\\Auralis 21\\"}},
         {"same name in other case is family, not ours",
-         {{L"AURALIS 22", L"velmora, inc.", nullptr}}, false, L"Auralis 22 (1)", {L""}},
+         {{L"AURALIS 22", L"velmora, inc.", nullptr}},
+         false,
+         L"Auralis 22 (1)",
+         {L""}},
         {"numbered names already taken",
          {{L"AURALIS 22", L"Velmora, Inc.", nullptr}, {L"Auralis 22 (1)", L"Velmora, Inc.", L"D:\\A"}},
-         false, L"Auralis 22 (2)", {L"", L"D:\\A\\"}},
-        {"another publisher is ignored",
-         {{L"Auralis 22", L"Someone Else", L"C:\\X"}}, false, L"Auralis 22", {}},
+         false,
+         L"Auralis 22 (2)",
+         {L"", L"D:\\A\\"}},
+        {"another publisher is ignored", {{L"Auralis 22", L"Someone Else", L"C:\\X"}}, false, L"Auralis 22", {}},
         {"names outside the family are ignored",
-         {{L"Other Auralis 22", L"Velmora, Inc.", L"C:\\Y"}}, false, L"Auralis 22", {}},
+         {{L"Other Auralis 22", L"Velmora, Inc.", L"C:\\Y"}},
+         false,
+         L"Auralis 22",
+         {}},
     };
     CWizardServices services(s_tools, kPackage);
     for (const Case& c : cases) {
@@ -205,10 +215,10 @@ TEST_F(WizardTest, DestinationChecksRunInOrder)
         {L"C:\\Windows\\Auralis\\", P::WindowsFolder},
         {L"c:\\windows\\", P::WindowsFolder},
         {L"C:\\WindowsApps\\VLWizardTest\\", P::None},  // not the Windows folder
-        {L"C:\\Media\\", P::PreviousLocation},        // a family installation lies below
+        {L"C:\\Media\\", P::PreviousLocation},          // a family installation lies below
         {L"c:\\media\\auralis 21\\", P::PreviousLocation},
         {L"C:\\Media\\Auralis 22\\", P::None},
-        {L"Auralis\\", P::CannotCreate},  // only absolute paths are created
+        {L"Auralis\\", P::CannotCreate},                        // only absolute paths are created
         {L"C:\\VLWizardTest\\license.txt\\", P::CannotCreate},  // a file is in the way
     };
     VLStringArray previous;
@@ -265,11 +275,20 @@ TEST_F(WizardTest, LicenceTextIsDecodedByItsEncoding)
         const wchar_t* want;
     };
     const Case cases[] = {
-        {"\xEF\xBB\xBF\xC3\xBC" "ber", L"\x00FC" L"ber"},
-        {"\xC3\xBC" "ber", L"\x00FC" L"ber"},                  // UTF-8 without a mark
+        {"\xEF\xBB\xBF\xC3\xBC"
+         "ber",
+         L"\x00FC"
+         L"ber"},
+        {"\xC3\xBC"
+         "ber",
+         L"\x00FC"
+         L"ber"},                                                  // UTF-8 without a mark
         {std::string("\xFF\xFE\x41\x00\xFC\x00", 6), L"A\x00FC"},  // UTF-16 LE
         {std::string("\xFE\xFF\x00\x41\x00\xFC", 6), L"A\x00FC"},  // UTF-16 BE
-        {"\xFC" "ber", L"\x00FC" L"ber"},                       // not UTF-8: the ANSI code page
+        {"\xFC"
+         "ber",
+         L"\x00FC"
+         L"ber"},  // not UTF-8: the ANSI code page
         {"", L""},
     };
     std::wstring path = kPackage + L"licence-probe.txt";
@@ -514,8 +533,7 @@ TEST_F(WizardTest, DoubleClickOnNextMovesOnePage)
         ::PostMessageW(next, BM_CLICK, 0, 0);
         ::PostMessageW(next, BM_CLICK, 0, 0);
         ::Sleep(800);
-        onCustomPage = FindButton(w, L"Portable install") != nullptr &&
-                       OnPage(Header(w), L"<b>Setup Type</b>");
+        onCustomPage = FindButton(w, L"Portable install") != nullptr && OnPage(Header(w), L"<b>Setup Type</b>");
     });
     EXPECT_EQ(result, 99);
     EXPECT_TRUE(onCustomPage);

@@ -42,8 +42,8 @@ bool WriteBytes(const std::wstring& path, const std::string& bytes)
     if (file == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;
-    bool ok = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-              written == bytes.size();
+    bool ok =
+        ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
     ::CloseHandle(file);
     return ok;
 }
@@ -87,10 +87,10 @@ bool MakePackage(const std::wstring& folder, const char* features, const char* p
     }
     std::string xml = std::string("<?xml version=\"1.0\"?>\n<VLIC version=\"1.0\">\n<Product><Features>") + features +
                       "</Features>" + productExtra + "</Product>\n</VLIC>\n";
-    return WriteBytes(folder + L"Quenbox\\Product.ini", kProductDocument) &&
-           WriteBytes(folder + L"Install.xml", xml) &&
-           WriteBytes(folder + L"license.txt",
-                      "\xEF\xBB\xBF" "AURALIS 22 LICENCE\nRead me \xC3\xBC" "ber alles.\nLast line.");
+    return WriteBytes(folder + L"Quenbox\\Product.ini", kProductDocument) && WriteBytes(folder + L"Install.xml", xml) &&
+           WriteBytes(folder + L"license.txt", "\xEF\xBB\xBF"
+                                               "AURALIS 22 LICENCE\nRead me \xC3\xBC"
+                                               "ber alles.\nLast line.");
 }
 
 void CleanRegistry()

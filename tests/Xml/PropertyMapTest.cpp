@@ -161,8 +161,7 @@ TEST(PropertyMap, XmlFormRoundTrip)
     // Other elements between items are skipped; a nameless item uses "".
     VLPropertyMap mixed;
     ASSERT_TRUE(mixed.FromXML(
-        VLString(L"<XMLPH version='1'><Other>o</Other><Item Name='k'>v</Item><Item>n</Item></XMLPH>"),
-        L"XMLPH", 1.0));
+        VLString(L"<XMLPH version='1'><Other>o</Other><Item Name='k'>v</Item><Item>n</Item></XMLPH>"), L"XMLPH", 1.0));
     EXPECT_EQ(mixed.GetCount(), 2);
     EXPECT_EQ(Str(mixed.Get(L"k")), L"v");
     EXPECT_EQ(Str(mixed.Get(L"")), L"n");
@@ -181,9 +180,8 @@ TEST(FileName, XmlForm)
 {
     VLFileName name;
     name.GetProperties().Set(L"old", L"1");
-    name.SetFromText(VLString(
-        L"<xmlfn version=\"1.0\">\r\n<Item Name=\"FILENAME\">C:\\Music\\a &amp; b.mp3</Item>\r\n"
-        L"<Item Name=\"Track\">7</Item>\r\n</XMLFN>"));
+    name.SetFromText(VLString(L"<xmlfn version=\"1.0\">\r\n<Item Name=\"FILENAME\">C:\\Music\\a &amp; b.mp3</Item>\r\n"
+                              L"<Item Name=\"Track\">7</Item>\r\n</XMLFN>"));
     EXPECT_EQ(Str(name.GetPath()), L"C:\\Music\\a & b.mp3");
     EXPECT_EQ(Str(name.GetProperties().Get(L"Track")), L"7");
     EXPECT_FALSE(name.GetProperties().Has(L"Filename"));
@@ -214,7 +212,7 @@ TEST(FileName, PostExtensionData)
         {L"C:\\Music\\song.mp3;2", L"C:\\Music\\song.mp3", L"2"},
         {L"C:\\a.b;c;d", L"C:\\a.b;c", L"d"},
         {L"C:\\a.b;", L"C:\\a.b", L""},
-        {L"C:\\a.;2", L"C:\\a.;2", nullptr},           // no unit between "." and ";"
+        {L"C:\\a.;2", L"C:\\a.;2", nullptr},              // no unit between "." and ";"
         {L"C:\\a.abcdef;2", L"C:\\a.abcdef;2", nullptr},  // six units
         {L"C:\\a.abcde;2", L"C:\\a.abcde", L"2"},
         {L"C:\\x;y\\file.txt", L"C:\\x;y\\file.txt", nullptr},  // ";" before the "."

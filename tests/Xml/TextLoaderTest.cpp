@@ -48,7 +48,8 @@ std::string Utf16(const std::wstring& text, bool bigEndian)
 // "<VLIC>" with an umlaut and a character outside the basic plane.
 const std::wstring kText = L"<VLIC version=\"1.0\"><Settings><BundledMedia>M\u00e4dia \U0001F3B5</BundledMedia>"
                            L"</Settings></VLIC>";
-const std::string kUtf8 = "<VLIC version=\"1.0\"><Settings><BundledMedia>M\xC3\xA4" "dia \xF0\x9F\x8E\xB5"
+const std::string kUtf8 = "<VLIC version=\"1.0\"><Settings><BundledMedia>M\xC3\xA4"
+                          "dia \xF0\x9F\x8E\xB5"
                           "</BundledMedia></Settings></VLIC>";
 
 TEST(TextLoader, DecodesTheEncodingsEditorsSave)
@@ -120,8 +121,8 @@ TEST(TextLoader, FailuresLeaveTheDocumentAlone)
     // A file held open for writing by someone else still reads.
     std::wstring busy = TempFile(L"busy.xml");
     WriteBytes(busy, "<busy/>");
-    HANDLE writer = CreateFileW(busy.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
+    HANDLE writer = CreateFileW(busy.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                0, nullptr);
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
     EXPECT_TRUE(doc.Load(busy.c_str()));
     CloseHandle(writer);

@@ -52,7 +52,7 @@ TEST(XmlDocument, ReportsFirstErrorWithItsOffset)
         // Cut-back elements leave the root with siblings; that message wins.
         {L"<a><b>", L"Root element has sibling", false},
         {L"<!DOCTYPE a [<!FOO>]><a/>", L"Incorrect ! tag at offset 13", false},
-        {L"<a><!ENTITY x></a>", L"", false},  // faulty but silent
+        {L"<a><!ENTITY x></a>", L"", false},                                      // faulty but silent
         {L"<a></b><c></a>", L"No start tag for end tag 'b' at offset 3", false},  // the first fault wins
         {L"<?xml version=\"1.0\"?>\r\n<!DOCTYPE a [<!ELEMENT a ANY><!-- c --><?p?>]>\r\n"
          L"<a x='>' y=\"'\">t<![CDATA[<x>]]><!--c--></a>\r\n",
@@ -132,8 +132,8 @@ TEST(XmlDocument, DecodesOnlyCompleteKnownReferences)
         {L"&nbsp;", L"&nbsp;"},
         {L"&LT;", L"&LT;"},
         {L"&lt;&gt;&amp;&apos;&quot;", L"<>&'\""},
-        {L"&amp;lt;", L"&lt;"},  // decoded once
-        {L"a &lt", L"a &lt"},    // reference cut off by the end
+        {L"&amp;lt;", L"&lt;"},            // decoded once
+        {L"a &lt", L"a &lt"},              // reference cut off by the end
         {L"&#12345678;", L"&#12345678;"},  // longer than 7 units
         {L"&#;", L"&#;"},
         {L"&", L"&"},
@@ -149,7 +149,7 @@ TEST(XmlDocument, DecodesOnlyCompleteKnownReferences)
         VLXmlDocument doc(VLString((L"<a v=\"" + escaped + L"\">" + c.in + L"</a>").c_str()));
         ASSERT_TRUE(doc.FindElem(L"a"));
         if (std::wstring(c.in).find(L'"') == std::wstring::npos) {
-                EXPECT_EQ(Str(doc.GetAttrib(L"v")), std::wstring(c.out)) << Narrow(c.in);
+            EXPECT_EQ(Str(doc.GetAttrib(L"v")), std::wstring(c.out)) << Narrow(c.in);
         }
         EXPECT_EQ(Str(doc.GetData()), std::wstring(c.out)) << Narrow(c.in);
     }
@@ -208,15 +208,14 @@ TEST(XmlDocument, NodesBetweenElements)
     EXPECT_EQ(Str(doc.GetNodeName()), L"Qx");
 }
 
-const wchar_t kConfig[] =
-    L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n"
-    L"<VLIC version=\"1.0\">\r\n"
-    L"  <Product><Other>o</Other></Product>\r\n"
-    L"  <Product><Name>N</Name><InstallToPath>C:\\Program Files\\Q</InstallToPath></Product>\r\n"
-    L"  <Items><Item>first</Item><Item Name=\"k\">second</Item><Item>third</Item></Items>\r\n"
-    L"  <DefaultSettings><Volume>7</Volume></DefaultSettings>\r\n"
-    L"  <Deep><Deeper><Deepest>d</Deepest></Deeper></Deep>\r\n"
-    L"</VLIC>\r\n";
+const wchar_t kConfig[] = L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n"
+                          L"<VLIC version=\"1.0\">\r\n"
+                          L"  <Product><Other>o</Other></Product>\r\n"
+                          L"  <Product><Name>N</Name><InstallToPath>C:\\Program Files\\Q</InstallToPath></Product>\r\n"
+                          L"  <Items><Item>first</Item><Item Name=\"k\">second</Item><Item>third</Item></Items>\r\n"
+                          L"  <DefaultSettings><Volume>7</Volume></DefaultSettings>\r\n"
+                          L"  <Deep><Deeper><Deepest>d</Deepest></Deeper></Deep>\r\n"
+                          L"</VLIC>\r\n";
 
 TEST(XmlDocument, PathForms)
 {
@@ -241,7 +240,7 @@ TEST(XmlDocument, PathForms)
         {L"/*/Deep/Deeper/Deepest", L"d"},
         {L"//Deepest", L"d"},
         {L"//Item[3]", L"third"},
-        {L"/*/Pro", nullptr},        // the name must match in full
+        {L"/*/Pro", nullptr},  // the name must match in full
         {L"/*/ProductX", nullptr},
         {L"/*/Items/Item[", nullptr},  // malformed
     };
@@ -251,7 +250,7 @@ TEST(XmlDocument, PathForms)
         bool found = doc.FindElem(c.path);
         EXPECT_EQ(found, c.data != nullptr) << Narrow(c.path);
         if (c.data) {
-                EXPECT_EQ(Str(got), std::wstring(c.data)) << Narrow(c.path);
+            EXPECT_EQ(Str(got), std::wstring(c.data)) << Narrow(c.path);
         }
     }
     // A trailing "/" names the element before it.
@@ -364,8 +363,7 @@ TEST(XmlDocument, AddElemProducesTextThatParsesBack)
     ASSERT_TRUE(doc.SetAttrib(L"Name", L"first"));
     ASSERT_TRUE(doc.AddElem(L"Item"));
     ASSERT_TRUE(doc.SetAttrib(L"Name", L"empty"));
-    EXPECT_EQ(Str(doc.GetDoc()),
-              L"<Item Name=\"first\">a &lt; b &amp; c</Item>\r\n<Item Name=\"empty\"/>\r\n");
+    EXPECT_EQ(Str(doc.GetDoc()), L"<Item Name=\"first\">a &lt; b &amp; c</Item>\r\n<Item Name=\"empty\"/>\r\n");
     EXPECT_EQ(Str(doc.GetData()), L"");
     doc.ResetPos();
     ASSERT_TRUE(doc.FindElem(L"Item"));

@@ -181,8 +181,16 @@ size_t Exercise(VLXmlDocument& doc)
         doc.GetData();
     }
     const wchar_t* const paths[] = {
-        L"/*/Settings/SupportFiles", L"/*/Package/Action", L"//Item[2]", L"/*/*[@Name]", L"//*[Name]",
-        L"/*/MAINFRAME", L"//Type[@Name]", L"/*/DescriptionTypes/Audio", L"Item", L"*[3]/x",
+        L"/*/Settings/SupportFiles",
+        L"/*/Package/Action",
+        L"//Item[2]",
+        L"/*/*[@Name]",
+        L"//*[Name]",
+        L"/*/MAINFRAME",
+        L"//Type[@Name]",
+        L"/*/DescriptionTypes/Audio",
+        L"Item",
+        L"*[3]/x",
     };
     for (const wchar_t* path : paths) {
         doc.GetDataAt(path);
@@ -256,12 +264,9 @@ struct Sample {
 std::vector<Sample> Samples()
 {
     return {
-        {"Install.xml", kInstallXml},
-        {"main.xml", kSkinMainXml},
-        {"package.qbp", kPackageQbp},
-        {"FileAssociations.xml", kFileAssociations},
-        {"XMLPH", PropertyMapForm(L"XMLPH")},
-        {"XMLFN", PropertyMapForm(L"XMLFN")},
+        {"Install.xml", kInstallXml},         {"main.xml", kSkinMainXml},
+        {"package.qbp", kPackageQbp},         {"FileAssociations.xml", kFileAssociations},
+        {"XMLPH", PropertyMapForm(L"XMLPH")}, {"XMLFN", PropertyMapForm(L"XMLFN")},
     };
 }
 
@@ -432,8 +437,8 @@ TEST(XmlMutation, EveryCodeUnitInNames)
         doc.SetDocView(guarded.Text(), guarded.Length());
         ASSERT_EQ(Exercise(doc), doc.GetElementCount()) << unit;
         // A unit that may start a name keeps the first child intact.
-        bool startsName = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L':' || c == L'_' ||
-                          unit >= 0x7B;
+        bool startsName =
+            (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L':' || c == L'_' || unit >= 0x7B;
         if (startsName) {
             doc.ResetPos();
             ASSERT_TRUE(doc.FindElem(L"/r/*")) << unit;

@@ -151,18 +151,21 @@ double BareWalk(const std::vector<SourceFile>& files)
 // lives, as the page run gets them, and keeps the longest wait for an answer.
 class PumpProbe {
 public:
-    explicit PumpProbe(HWND window) : m_thread([this, window] {
-        while (!m_stop) {
-            double sent = Now();
-            bool counted = m_active;  // only waits that begin while measuring
-            DWORD_PTR answer = 0;
-            ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer);
-            double wait = Now() - sent;
-            if (counted && m_active && wait > m_longest)
-                m_longest = wait;
-            ::Sleep(2);
-        }
-    }) {}
+    explicit PumpProbe(HWND window)
+        : m_thread([this, window] {
+              while (!m_stop) {
+                  double sent = Now();
+                  bool counted = m_active;  // only waits that begin while measuring
+                  DWORD_PTR answer = 0;
+                  ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer);
+                  double wait = Now() - sent;
+                  if (counted && m_active && wait > m_longest)
+                      m_longest = wait;
+                  ::Sleep(2);
+              }
+          })
+    {
+    }
     ~PumpProbe()
     {
         m_stop = true;
@@ -221,7 +224,7 @@ double RequiredCalls(const std::vector<SourceFile>& files, HWND bar, double* lon
 struct PageRun {
     double copySeconds = 0;
     double longestGap = 0;
-    double copyWorkingSetMB = 0;  // the largest working set sampled during the copy
+    double copyWorkingSetMB = 0;     // the largest working set sampled during the copy
     double workingSetAtStartMB = 0;  // when the copy began
     int result = 0;
 };
@@ -389,9 +392,9 @@ int wmain(int argc, wchar_t** argv)
     ::GetProcessMemoryInfo(::GetCurrentProcess(), &before, sizeof before);
 
     HMODULE module = ::LoadLibraryW((kPackage + L"Quenbox\\NuvicoreTools.dll").c_str());
-    auto entry = module ? reinterpret_cast<VLGetToolsFn>(
-                              reinterpret_cast<void*>(::GetProcAddress(module, kVLToolsEntryName)))
-                        : nullptr;
+    auto entry =
+        module ? reinterpret_cast<VLGetToolsFn>(reinterpret_cast<void*>(::GetProcAddress(module, kVLToolsEntryName)))
+               : nullptr;
     IVLTools* tools = entry ? entry(kVLToolsInterfaceVersion) : nullptr;
     struct : IVLTextSink {
         void Set(const wchar_t*, int) override {}
@@ -434,9 +437,10 @@ int wmain(int argc, wchar_t** argv)
         gaps.push_back(run.longestGap);
         workingSets.push_back(run.copyWorkingSetMB);
         growth.push_back(run.copyWorkingSetMB - run.workingSetAtStartMB);
-        std::printf("round %d: bare %.0f ms, required %.0f ms (longest gap %.1f ms), page %.0f ms (longest gap %.1f ms)\n",
-                    r + 1, bare.back() * 1000, required.back() * 1000, requiredGap * 1000, page.back() * 1000,
-                    gaps.back() * 1000);
+        std::printf(
+            "round %d: bare %.0f ms, required %.0f ms (longest gap %.1f ms), page %.0f ms (longest gap %.1f ms)\n",
+            r + 1, bare.back() * 1000, required.back() * 1000, requiredGap * 1000, page.back() * 1000,
+            gaps.back() * 1000);
     }
     ::DestroyWindow(frame);
 
@@ -444,7 +448,8 @@ int wmain(int argc, wchar_t** argv)
     ::GetProcessMemoryInfo(::GetCurrentProcess(), &memory, sizeof memory);
 
     std::printf("\n%d rounds, fresh target each           best         median\n", rounds);
-    std::printf("  bare walk (folders + CopyFileW):      %8.1f ms   %8.1f ms\n", Best(bare) * 1000, Median(bare) * 1000);
+    std::printf("  bare walk (folders + CopyFileW):      %8.1f ms   %8.1f ms\n", Best(bare) * 1000,
+                Median(bare) * 1000);
     std::printf("  required calls + progress + pump:     %8.1f ms   %8.1f ms\n", Best(required) * 1000,
                 Median(required) * 1000);
     std::printf("  copy page, Quenbox\\ (silent install): %8.1f ms   %8.1f ms\n", Best(page) * 1000,

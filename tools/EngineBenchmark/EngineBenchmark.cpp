@@ -72,7 +72,8 @@ bool MakeSourceTree(const VLString& source)
         uint64_t size = 1024 + (static_cast<uint64_t>(i) * 7919 % (2 * average - 2048));
         const wchar_t* extension = i % 10 == 0 ? L"dat" : (i % 3 ? L"png" : L"xml");
         VLString path = folder + VLString::Format(L"File%04d.%s", i, extension);
-        VLUniqueFile file(::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        VLUniqueFile file(
+            ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.IsValid())
             return false;
         for (uint64_t written = 0; written < size;) {
@@ -264,7 +265,8 @@ int main()
     ::GetProcessMemoryInfo(::GetCurrentProcess(), &memory, sizeof(memory));
 
     std::printf("%d rounds, fresh target each run        best         median\n", rounds);
-    std::printf("  bare walk (folders + CopyFileW):      %8.1f ms   %8.1f ms\n", best(bare) * 1000, median(bare) * 1000);
+    std::printf("  bare walk (folders + CopyFileW):      %8.1f ms   %8.1f ms\n", best(bare) * 1000,
+                median(bare) * 1000);
     std::printf("  required calls + progress + pump:     %8.1f ms   %8.1f ms\n", best(required) * 1000,
                 median(required) * 1000);
     std::printf("  engine CopyFolder:                    %8.1f ms   %8.1f ms\n", best(engine) * 1000,

@@ -15,8 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace
-{
+namespace {
 double Now()
 {
     static LARGE_INTEGER frequency = [] {
@@ -34,8 +33,7 @@ template <class F>
 double Measure(F&& body, int runs = 7)
 {
     double best = 1e30;
-    for (int r = 0; r < runs; ++r)
-    {
+    for (int r = 0; r < runs; ++r) {
         double start = Now();
         body();
         double elapsed = (Now() - start) * 1000.0;
@@ -65,20 +63,17 @@ std::wstring RandomText(int length)
 }
 
 // The same fold and recurrence for both maps, so the containers are compared.
-struct FoldedHash
-{
+struct FoldedHash {
     size_t operator()(const std::wstring& s) const { return VLStringMapHash(s.c_str()); }
 };
-struct FoldedEqual
-{
+struct FoldedEqual {
     bool operator()(const std::wstring& a, const std::wstring& b) const
     {
         return a.size() == b.size() && VLStringEqualNoCase(a.c_str(), b.c_str());
     }
 };
 
-struct Result
-{
+struct Result {
     const char* name;
     double vl;
     double std;
@@ -102,22 +97,19 @@ int main()
     const int kStrings = 20000;
     std::vector<std::wstring> stdTexts;
     std::vector<VLString> vlTexts;
-    for (int i = 0; i < kStrings; ++i)
-    {
+    for (int i = 0; i < kStrings; ++i) {
         stdTexts.push_back(RandomText(100));
         vlTexts.emplace_back(stdTexts.back().c_str());
     }
     const int kCopyRounds = 20;
     double vlCopy = Measure([&] {
-        for (int r = 0; r < kCopyRounds; ++r)
-        {
+        for (int r = 0; r < kCopyRounds; ++r) {
             std::vector<VLString> copies(vlTexts);
             g_sink = g_sink + copies.size();
         }
     });
     double stdCopy = Measure([&] {
-        for (int r = 0; r < kCopyRounds; ++r)
-        {
+        for (int r = 0; r < kCopyRounds; ++r) {
             std::vector<std::wstring> copies(stdTexts);
             g_sink = g_sink + copies.size();
         }
@@ -127,15 +119,13 @@ int main()
     // --- append: build 2000-unit texts from 10-unit pieces ----------------
     std::vector<std::wstring> stdPieces;
     std::vector<VLString> vlPieces;
-    for (int i = 0; i < 200; ++i)
-    {
+    for (int i = 0; i < 200; ++i) {
         stdPieces.push_back(RandomText(10));
         vlPieces.emplace_back(stdPieces.back().c_str());
     }
     const int kAppendRounds = 2000;
     double vlAppend = Measure([&] {
-        for (int r = 0; r < kAppendRounds; ++r)
-        {
+        for (int r = 0; r < kAppendRounds; ++r) {
             VLString s;
             for (const VLString& p : vlPieces)
                 s += p;
@@ -143,8 +133,7 @@ int main()
         }
     });
     double stdAppend = Measure([&] {
-        for (int r = 0; r < kAppendRounds; ++r)
-        {
+        for (int r = 0; r < kAppendRounds; ++r) {
             std::wstring s;
             for (const std::wstring& p : stdPieces)
                 s += p;
@@ -158,16 +147,14 @@ int main()
     const VLString vlName(L"Quenbox\\Plugins\\Visualiser.dll");
     const std::wstring stdName(L"Quenbox\\Plugins\\Visualiser.dll");
     double vlFormat = Measure([&] {
-        for (int i = 0; i < kFormats; ++i)
-        {
+        for (int i = 0; i < kFormats; ++i) {
             VLString s = VLString::Format(L"Copying %s (%d of %d, %.1f%%)", vlName, i, kFormats, i * 0.001);
             g_sink = g_sink + s.GetLength();
         }
     });
     double stdFormat = Measure([&] {
         wchar_t buffer[512];
-        for (int i = 0; i < kFormats; ++i)
-        {
+        for (int i = 0; i < kFormats; ++i) {
             int n = swprintf(buffer, 512, L"Copying %ls (%d of %d, %.1f%%)", stdName.c_str(), i, kFormats, i * 0.001);
             std::wstring s(buffer, n > 0 ? n : 0);
             g_sink = g_sink + s.size();
@@ -177,8 +164,7 @@ int main()
 
     // --- Split: a 1000-entry ";"-separated list ---------------------------
     std::wstring stdList;
-    for (int i = 0; i < 1000; ++i)
-    {
+    for (int i = 0; i < 1000; ++i) {
         if (i)
             stdList += L';';
         stdList += RandomText(5 + Random() % 20);
@@ -186,23 +172,19 @@ int main()
     const VLString vlList(stdList.c_str());
     const int kSplitRounds = 200;
     double vlSplit = Measure([&] {
-        for (int r = 0; r < kSplitRounds; ++r)
-        {
+        for (int r = 0; r < kSplitRounds; ++r) {
             VLStringArray parts;
             parts.Split(vlList, L";");
             g_sink = g_sink + parts.GetCount();
         }
     });
     double stdSplit = Measure([&] {
-        for (int r = 0; r < kSplitRounds; ++r)
-        {
+        for (int r = 0; r < kSplitRounds; ++r) {
             std::vector<std::wstring> parts;
             size_t start = 0;
-            for (;;)
-            {
+            for (;;) {
                 size_t hit = stdList.find(L";", start);
-                if (hit == std::wstring::npos)
-                {
+                if (hit == std::wstring::npos) {
                     parts.push_back(stdList.substr(start));
                     break;
                 }
@@ -220,8 +202,7 @@ int main()
     std::vector<std::wstring> stdProbe;  // the same keys in other case
     std::vector<VLString> vlKeys;
     std::vector<VLString> vlProbe;
-    for (int i = 0; i < kKeys; ++i)
-    {
+    for (int i = 0; i < kKeys; ++i) {
         wchar_t key[64];
         swprintf(key, 64, L"Software\\Velmora\\%ls\\Value%d", RandomText(6).c_str(), i);
         stdKeys.push_back(key);
@@ -247,8 +228,7 @@ int main()
 
     VLStringMap<int> vlMap;
     std::unordered_map<std::wstring, int, FoldedHash, FoldedEqual> stdMap;
-    for (int i = 0; i < kKeys; ++i)
-    {
+    for (int i = 0; i < kKeys; ++i) {
         vlMap.SetAt(vlKeys[i], i);
         stdMap[stdKeys[i]] = i;
     }
@@ -256,8 +236,7 @@ int main()
     double vlLookup = Measure([&] {
         size_t found = 0;
         for (int r = 0; r < kLookupRounds; ++r)
-            for (const VLString& k : vlProbe)
-            {
+            for (const VLString& k : vlProbe) {
                 int v;
                 if (vlMap.Lookup(k, v))
                     found += v;
@@ -267,8 +246,7 @@ int main()
     double stdLookup = Measure([&] {
         size_t found = 0;
         for (int r = 0; r < kLookupRounds; ++r)
-            for (const std::wstring& k : stdProbe)
-            {
+            for (const std::wstring& k : stdProbe) {
                 auto it = stdMap.find(k);
                 if (it != stdMap.end())
                     found += it->second;

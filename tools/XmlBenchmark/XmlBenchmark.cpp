@@ -82,8 +82,7 @@ void Measure(const char* label, size_t megabytes, const wchar_t* folder)
     double perElement = elements ? double(doc.GetIndexBytes()) / double(elements) : 0;
     std::printf("vlxml %s: %.1f MB UTF-16, %zu elements, parse %.2f ms = %.0f MB/s, index %.1f bytes/element, "
                 "query /*/Group/Type %.4f ms, /*/Last/Item %.4f ms\n",
-                label, mb, elements, best * 1000, mb / best, perElement, queryTimes[0] * 1000,
-                queryTimes[1] * 1000);
+                label, mb, elements, best * 1000, mb / best, perElement, queryTimes[0] * 1000, queryTimes[1] * 1000);
 }
 
 // The item list is written one element at a time through AddElem and
