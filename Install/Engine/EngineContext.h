@@ -4,6 +4,7 @@
 // program, a scratch folder in the tests) instead of reading globals.
 
 #include "InstallJournal.h"
+#include "VLToolsHost.h"
 #include "VLString.h"
 #include "VLStringArray.h"
 
@@ -36,6 +37,7 @@ struct CDeferredOperations {
 
 // Product information the records need; filled from the product tools module.
 struct CProductInfo {
+    VLString NameForm0;  // short display name ("Installing %s program files...")
     VLString NameForm1;           // display name ("DisplayName")
     VLString NameForm3;           // name with version: records and folders
     VLString VersionDesignation;  // "DisplayVersion"
@@ -86,13 +88,22 @@ public:
     virtual bool RunAndWait(const VLString& program, const VLString& argument, int timeoutMs) = 0;
 };
 
-// The page's progress bar and message pump, as the folder copy drives them.
+// What the install reports to its page: the progress bar, the status line,
+// the header, the cancel state, and the message pump that keeps the page
+// alive between sub-steps. The folder copy needs only the first three.
 class IEngineProgress {
 public:
     virtual ~IEngineProgress() = default;
     virtual void SetProgressRange(int low, int high) = 0;
     virtual void SetProgressPos(int pos) = 0;
     virtual void PumpMessages() = 0;
+    // The status line, translated already.
+    virtual void SetStatusText(const VLString& text) {}
+    virtual VLString GetStatusText() const { return VLString(); }
+    // The page's header (untranslated texts).
+    virtual void SetHeader(const wchar_t* title, const wchar_t* description) {}
+    // A dependency's download may be cancelled while this is on.
+    virtual void SetCancelAllowed(bool allowed) {}
 };
 
 struct CInstallContext {
@@ -118,6 +129,9 @@ struct CInstallContext {
     CInstallJournal Journal;
     IEngineHost* Host = nullptr;
     IComponentRunner* Runner = nullptr;
+    // The tools module's host: the shell registration asks it for the
+    // product's identity. Null in tests that need none.
+    const VLToolsHost* Tools = nullptr;
 
     VLString StagingFolder() const { return DestinationFolder + L"Setup\\"; }
 };

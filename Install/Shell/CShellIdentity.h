@@ -9,6 +9,8 @@
 struct IVLProductInfo;
 struct IVLLanguage;
 
+class VLToolsHost;
+
 struct CShellIdentity {
     VLString productName;         // name form 2: family name without version
     VLString versionDesignation;  // appended to the ProgID stem after "."
@@ -20,11 +22,13 @@ struct CShellIdentity {
     CArtFileLookup art;           // resolves [CUSTOMART]
     CTranslateFn translate;       // the AutoPlay "Action" texts; none: as written
 
-    // Fills the identity from the product tools module. `programFolder` is the
+    // Fills the identity from the product tools module's host. `tools` must
+    // outlive the identity (the translation asks it). `programFolder` is the
     // installed product's folder, `installerFolder` the package's; both with
     // or without a trailing backslash. A launcher path the module gives
-    // relative to the program folder is made full. `language` may be null
-    // (texts stay untranslated); a null `info` leaves the product values empty.
-    static CShellIdentity FromProduct(IVLProductInfo* info, IVLLanguage* language, const VLString& programFolder,
+    // relative to the program folder is made full. Without a language
+    // service texts stay untranslated; without product information the
+    // product values stay empty.
+    static CShellIdentity FromProduct(const VLToolsHost& tools, const VLString& programFolder,
                                       const VLString& installerFolder);
 };

@@ -1,45 +1,13 @@
 #include "CCopyAndInstallPpg.h"
 
-#include <objbase.h>
-
-#include "CArtFileLookup.h"
 #include "CInstallWizard.h"
 #include "CLayoutHelper.h"
-#include "CShellRegistration.h"
-#include "CVersionInfo.h"
-#include "CWizardEngineHost.h"
 #include "CWizardServices.h"
 #include "InstallExitCodes.h"
-#include "ComponentRunner.h"
-#include "FilePlacer.h"
-#include "PlacementRules.h"
-#include "ProductRecords.h"
 #include "VLFileSystem.h"
-#include "VLFolders.h"
 #include "VLLayoutUnits.h"
 #include "VLLog.h"
-#include "VLPath.h"
-#include "VLProcessRecord.h"
-#include "VLSystemInfo.h"
 
-namespace {
-
-class TextSink : public IVLTextSink {
-public:
-    void Set(const wchar_t* text, int length) override
-    {
-        m_text = length < 0 ? VLString(text ? text : L"") : VLString(text, length);
-    }
-    VLString m_text;
-};
-
-bool IsFile(const VLString& path)
-{
-    DWORD attributes = ::GetFileAttributesW(VLPath::ApplyLongPathRule(path));
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-}  // namespace
 
 CPromoTiming CPromoTiming::FromValues(int count, int totalMilliseconds)
 {
@@ -73,9 +41,20 @@ CCopyAndInstallPpg::CCopyAndInstallPpg(CInstallWizard& wizard)
 
 CCopyAndInstallPpg::~CCopyAndInstallPpg() = default;
 
-void CCopyAndInstallPpg::SetInstallSteps(CInstallSteps* steps)
+void CCopyAndInstallPpg::SetInstallOperations(CInstallOperations* operations)
 {
-    m_steps = steps ? steps : &m_noSteps;
+    m_operations = operations ? operations : &m_noOperations;
+}
+
+CInstallContext& CCopyAndInstallPpg::GetInstallContext()
+{
+    return m_installWizard.GetInstallContext();
+}
+
+const VLStringArray& CCopyAndInstallPpg::GetRegistrationList() const
+{
+    static const VLStringArray kNone;
+    return m_sequence ? m_sequence->GetRegistrationList() : kNone;
 }
 
 // --- Controls -------------------------------------------------------------
@@ -102,6 +81,10 @@ void CCopyAndInstallPpg::Initialise()
 
     layout.Skip(Scale(4));
     (void)m_picture.Create(m_hwnd, layout.GetRemaining(), 202);
+
+    // The context is built once the destination is settled, which it is
+    // when this page first shows.
+    m_sequence = std::make_unique<CInstallSequence>(GetInstallContext(), *this, *m_operations);
 
     ShowPromo(1);
     SetTimer(kTimerPromo, static_cast<UINT>(m_promo.PeriodMilliseconds()));
@@ -182,7 +165,7 @@ VLString CCopyAndInstallPpg::FindPromoPicture(const VLString& installerFolder, c
         VLString::Format(L"%sSetup\\Promo%d.jpg", installerFolder, n),
     };
     for (const VLString& candidate : candidates) {
-        if (IsFile(candidate))
+        if (VLFileSystem::FileExists(candidate))
             return candidate;
     }
     return VLString();
@@ -190,14 +173,7 @@ VLString CCopyAndInstallPpg::FindPromoPicture(const VLString& installerFolder, c
 
 void CCopyAndInstallPpg::ShowPromo(int n)
 {
-    VLString language;
-    if (IVLTools* tools = Services().GetTools()) {
-        if (IVLLanguage* service = tools->GetLanguage()) {
-            TextSink sink;
-            service->GetLanguageName(sink);
-            language = sink.m_text;
-        }
-    }
+    VLString language = Services().GetLanguageName();
     VLString file = FindPromoPicture(Services().GetInstallerFolder(), language, n);
     if (file.IsEmpty())
         return;  // the picture on show stays
@@ -224,39 +200,9 @@ int CCopyAndInstallPpg::FinishingTicks(const CPromoTiming& promo, int promoIndex
 
 // --- Step chain -----------------------------------------------------------
 
-bool CCopyAndInstallPpg::IsDowngradeSkip(bool allowDowngrade, bool existingInstall, uint64_t installedVersion,
-                                         uint64_t packagedVersion)
-{
-    if (allowDowngrade || !existingInstall)
-        return false;
-    return installedVersion >= packagedVersion;
-}
-
 bool CCopyAndInstallPpg::ShouldSkipCopying()
 {
-    const InstallOptionsData& options = Options();
-    if (options.AllowDowngrade || !options.ExistingInstall)
-        return false;
-    VLString mainProgram;
-    if (IVLTools* tools = Services().GetTools()) {
-        if (IVLProductInfo* info = tools->GetProductInfo()) {
-            TextSink sink;
-            info->GetMainProgram(sink);
-            mainProgram = sink.m_text;
-        }
-    }
-    VLString installedFolder = Services().GetInstalledProgramFolder();
-    uint64_t installed = installedFolder.IsEmpty()
-                             ? 0
-                             : CVersionInfo::FileVersion64(VLPath::AddTrailingBackslash(installedFolder) + mainProgram);
-    uint64_t packaged = CVersionInfo::FileVersion64(Services().GetInstallerFolder() + L"Quenbox\\" + mainProgram);
-    bool skip = IsDowngradeSkip(options.AllowDowngrade, options.ExistingInstall, installed, packaged);
-    VLLog::Write(L"CCopyAndInstallPpg",
-                 VLString::Format(L"installed %d.%d.%d.%d, package %d.%d.%d.%d: %s", (installed >> 48) & 0xFFFF,
-                                  (installed >> 32) & 0xFFFF, (installed >> 16) & 0xFFFF, installed & 0xFFFF,
-                                  (packaged >> 48) & 0xFFFF, (packaged >> 32) & 0xFFFF, (packaged >> 16) & 0xFFFF,
-                                  packaged & 0xFFFF, skip ? L"nothing copied" : L"copying"));
-    return skip;
+    return m_sequence->ShouldSkipCopying(Options().AllowDowngrade, Services().GetInstalledProgramFolder());
 }
 
 void CCopyAndInstallPpg::Advance()
@@ -287,7 +233,7 @@ void CCopyAndInstallPpg::OnTimer(UINT_PTR id)
     try {
         RunStep(id);
     } catch (...) {
-        m_context.Journal.Fail(VLString(), ERROR_SUCCESS,
+        GetInstallContext().Journal.Fail(VLString(), ERROR_SUCCESS,
                                VLString::Format(L"Step %d failed unexpectedly", static_cast<int>(id)));
         EndUnfinished(true);
     }
@@ -301,7 +247,7 @@ void CCopyAndInstallPpg::RunStep(UINT_PTR id)
         SetHeader(L"Installing Dependencies", L"Please wait while Install Wizard installs dependencies.");
         const InstallOptionsData& options = Options();
         if (!options.NoDependencies && !options.Portable) {
-            if (!m_steps->InstallDependencies(*this, m_dependencies) || m_dependencies.IsCancelled())
+            if (!m_sequence->InstallDependencies(m_dependencies) || m_dependencies.IsCancelled())
                 return;  // the wizard closes; no further step
         }
         SetCancelAllowed(false);
@@ -309,22 +255,20 @@ void CCopyAndInstallPpg::RunStep(UINT_PTR id)
         break;
     }
     case kTimerCopy:
-        switch (RunCopyAndInstall()) {
-        case ECopyOutcome::Completed:
+        switch (m_sequence->CopyAndInstall()) {
+        case CInstallSequence::EOutcome::Completed:
             Advance();
             break;
-        case ECopyOutcome::Cancelled:
+        case CInstallSequence::EOutcome::Cancelled:
             EndUnfinished(false);
             break;
-        case ECopyOutcome::Failed:
+        case CInstallSequence::EOutcome::Failed:
             EndUnfinished(true);
             break;
         }
         break;
     case kTimerPlugins:
-        SetHeader(L"Installing Plugins", L"Please wait while Install Wizard installs and registers plug-ins.");
-        SetCancelAllowed(false);
-        m_steps->InstallPluginsAndServices(*this);
+        m_sequence->InstallPluginsAndServices();
         Advance();
         break;
     case kTimerFinishStart:
@@ -363,8 +307,8 @@ void CCopyAndInstallPpg::EndUnfinished(bool failed)
 {
     // Nothing of a run that did not finish may look installed: what it
     // created goes, and no record of it was written yet.
-    CInstallJournal& journal = m_context.Journal;
-    journal.Rollback();
+    CInstallJournal& journal = GetInstallContext().Journal;
+    m_sequence->Rollback();
     if (!failed) {
         VLLog::Write(L"CCopyAndInstallPpg", L"Installation cancelled by the user");
         CancelWizard();
@@ -381,178 +325,9 @@ void CCopyAndInstallPpg::EndUnfinished(bool failed)
     m_installWizard.EndModal(kExitFatalError);
 }
 
-// --- The copy-and-install sequence ----------------------------------------
 
-template <class Work>
-void CCopyAndInstallPpg::StatusStep(const wchar_t* status, Work&& work)
-{
-    SetProgressRange(0, 1);
-    SetProgressPos(0);
-    PumpMessages();
-    SetStatusText(Services().Translate(status));
-    PumpMessages();
-    work();
-    SetProgressPos(1);
-    PumpMessages();
-}
 
-void CCopyAndInstallPpg::PrepareContext()
-{
-    CWizardServices& s = Services();
-    InstallOptionsData& options = Options();
-    if (!m_host)
-        m_host = std::make_unique<CWizardEngineHost>(s, [this] { return m_installWizard.GetHwnd(); });
-    if (!m_runner)
-        m_runner = std::make_unique<CWin32ComponentRunner>();
 
-    CInstallContext& c = m_context;
-    c.InstallerFolder = s.GetInstallerFolder();
-    c.DestinationFolder =
-        options.DestinationFolder.IsEmpty() ? VLString() : VLPath::AddTrailingBackslash(options.DestinationFolder);
-    c.Is64BitWindows = VLIsWindows64();
-    c.Portable = options.Portable;
-    c.ExistingInstall = options.ExistingInstall;
-    c.Upgrade = options.Upgrade;
-    c.Silent = options.Silent;
-    c.DistributorID = options.DistributorID;
-    c.ExistingUninstallKey = options.ExistingUninstallKey;
-    c.OsVersionCode = VLGetOSVersionCode();
-    c.Deferred = CDeferredTargets{&options.PendingInstalls, &options.PendingRegistrations, &options.RestartRequired,
-                                  &options.ShellExtensionRegistrationAllowed};
-    c.Host = m_host.get();
-    c.Runner = m_runner.get();
 
-    CProductInfo& product = c.Product;
-    VLFillProductInfo(s.GetTools() ? s.GetTools()->GetProductInfo() : nullptr, product);
-}
 
-CCopyAndInstallPpg::ECopyOutcome CCopyAndInstallPpg::RunCopyAndInstall()
-{
-    // 1. Header; nothing from here on may be cancelled.
-    SetHeader(L"Copying Files", L"Please wait while Install Wizard copies and registers files.");
-    SetCancelAllowed(false);
-    PrepareContext();
-    CInstallContext& c = m_context;
-    CFilePlacer placer(c);
 
-    // 2. Obsolete files of earlier versions.
-    StatusStep(L"Cleaning installation directory...", [&] { m_steps->CleanInstallationFolder(*this); });
-
-    // 3. The product's programs find this installation through the record.
-    VLProcessRecord& record = VLProcessRecord::Get();
-    record.SetInstallPath(c.DestinationFolder, false, false);
-    if (c.Portable) {
-        record.SetPortable(true);
-        record.SetAppDataFolder(c.DestinationFolder + L"Application Data\\");
-    }
-
-    // 4., 5. Library and settings folders; the previous major version.
-    StatusStep(L"Loading default library and settings...", [&] { m_steps->PrepareLibraryAndSettings(*this); });
-    StatusStep(L"Upgrading from previous version...", [&] { m_steps->MigratePreviousVersion(*this); });
-
-    // 6. Core modules first; giving up there ends the installation. The
-    // installations record waits until every file is in place (15), so a
-    // failed copy never leaves a record of an installation that is not there.
-    if (!placer.CopyCoreModules())
-        return c.Journal.HasFailed() ? ECopyOutcome::Failed : ECopyOutcome::Cancelled;
-    PumpMessages();
-
-    // 7. Components loaded so far let go of their files.
-    ::CoFreeUnusedLibraries();
-
-    // 8. System files and fonts (none for a portable install).
-    SetProgressPos(0);
-    PumpMessages();
-    SetStatusText(Services().Translate(L"Installing system files..."));
-    PumpMessages();
-    if (!placer.InstallSystemFiles(this, VLSystemPassFolders(), VLFolders::GetFontsFolder(), &m_registrationList))
-        return ECopyOutcome::Failed;
-    PumpMessages();
-
-    // 9. The media server holds its files while it runs.
-    StopMediaServer();
-
-    // 10. Program files, with progress by bytes.
-    SetProgressPos(0);
-    PumpMessages();
-    SetStatusText(VLString::Format(Services().Translate(L"Installing %s program files...").GetString(),
-                                   Services().GetProductName(0)));
-    PumpMessages();
-    if (!placer.CopyFolder(kModeAlwaysOverwrite, this, c.DestinationFolder, c.InstallerFolder + L"Quenbox\\",
-                           &m_registrationList))
-        return ECopyOutcome::Failed;
-
-    // 11. The licence beside the program; a failure does not matter.
-    VLString licenseTarget = c.DestinationFolder + L"License.txt";
-    ::SetFileAttributesW(VLPath::ApplyLongPathRule(licenseTarget), FILE_ATTRIBUTE_NORMAL);
-    (void)::CopyFileW(VLPath::ApplyLongPathRule(c.InstallerFolder + L"License.txt"),
-                      VLPath::ApplyLongPathRule(licenseTarget), FALSE);
-
-    // 12. Registration of the files the placement collected.
-    SetProgressRange(0, 1);
-    SetProgressPos(0);
-    PumpMessages();
-    SetStatusText(Services().Translate(L"Registering program files..."));
-    PumpMessages();
-    RegisterListedFiles();
-
-    // 13. The product's programs now run from the destination.
-    record.SetProgramFolder(c.DestinationFolder);
-
-    // 14. Shell registration: the registry script, then the shell is told.
-    StatusStep(L"Creating registry settings...", [&] { RunShellRegistration(); });
-
-    // 15. The entry in the list of installed programs.
-    // The icon is looked up now that the installed copy is in place.
-    c.Product.ApplicationIcon =
-        CArtFileLookup::ForProduct(c.DestinationFolder, c.InstallerFolder).Find(L"application.ico");
-    CProductRecords records(c);
-    records.WriteInstallationsRecord();
-    records.WriteUninstallEntry();
-    PumpMessages();
-    return ECopyOutcome::Completed;
-}
-
-void CCopyAndInstallPpg::StopMediaServer()
-{
-    const VLString& mainProgram = m_context.Product.MainProgramFile;
-    if (mainProgram.FindNoCase(L"Hovan", 0, false) < 0)
-        return;
-    VLString server = m_context.DestinationFolder + mainProgram;
-    if (VLFileSystem::FileExists(server) && m_context.Runner)
-        m_context.Runner->RunAndWait(server, L"/Stop", 5000);
-    VLFileSystem::DeleteDirectoryTree(m_context.DestinationFolder + L"Server\\");
-}
-
-void CCopyAndInstallPpg::RegisterListedFiles()
-{
-    const int count = m_registrationList.GetCount();
-    SetProgressRange(0, count);
-    SetProgressPos(0);
-    const bool mediaServer = m_context.Product.MainProgramFile.FindNoCase(L"Hovan", 0, false) >= 0;
-    for (int i = 0; i < count; ++i) {
-        PumpMessages();
-        const VLString& path = m_registrationList[i];
-        if (mediaServer && path.FindNoCase(L"\\Server\\", 0, false) >= 0)
-            continue;
-        if (m_context.Runner)
-            m_context.Runner->RegisterInProcess(path);
-        VLString name = VLPath::GetFileName(path);
-        if (name.GetLength() >= 3 && name.Left(3).CompareNoCase(L"in_") == 0)
-            m_steps->InstallWinampPlugin(*this, path);
-        SetProgressPos(i);
-    }
-    PumpMessages();
-}
-
-void CCopyAndInstallPpg::RunShellRegistration()
-{
-    CWizardServices& s = Services();
-    IVLTools* tools = s.GetTools();
-    CShellRegistration registration(
-        CShellIdentity::FromProduct(tools ? tools->GetProductInfo() : nullptr, tools ? tools->GetLanguage() : nullptr,
-                                    m_context.DestinationFolder, m_context.InstallerFolder));
-    registration.SetApply(true);
-    registration.SetNotify(true);
-    // Leaving the scope writes the script and notifies the shell.
-}

@@ -15,15 +15,13 @@
 #include <memory>
 #include <utility>
 
-#include "CInstallSteps.h"
+#include "InstallOperations.h"
+#include "InstallSequence.h"
 #include "CWizardPropertyPage.h"
-#include "EngineContext.h"
 #include "VLPictureCtrl.h"
 #include "VLProgressBar.h"
 #include "VLStaticText.h"
 
-class CWizardEngineHost;
-class CWin32ComponentRunner;
 
 // Promotion timing from "/*/Installer/PromoCount" and
 // "/*/Installer/PromoMinimumMilliseconds": at least one picture and at least
@@ -59,8 +57,9 @@ public:
     bool IsCancelEnabled() override { return m_cancelAllowed; }
     void OnCancel() override { m_dependencies.SetCancelled(); }
 
-    // The later work the page asks for; null puts the default (nothing yet) back.
-    void SetInstallSteps(CInstallSteps* steps);
+    // The engine's operations the sequence runs; null puts the default
+    // (nothing yet) back. Set before the page starts.
+    void SetInstallOperations(CInstallOperations* operations);
 
     // IEngineProgress: the bar is sent a position only when it changes.
     void SetProgressRange(int low, int high) override;
@@ -68,14 +67,14 @@ public:
     void PumpMessages() override;
 
     // Status text and header while the steps run.
-    void SetStatusText(const VLString& text);
+    void SetStatusText(const VLString& text) override;
     // Told every status text as it is set (tests and the benchmark time the
     // sub-steps by it).
     void SetStatusObserver(std::function<void(const VLString&)> observer) { m_statusObserver = std::move(observer); }
-    VLString GetStatusText() const { return m_statusText; }
-    void SetHeader(const wchar_t* title, const wchar_t* description);
+    VLString GetStatusText() const override { return m_statusText; }
+    void SetHeader(const wchar_t* title, const wchar_t* description) override;
     // The download of a dependency may be cancelled while this is on.
-    void SetCancelAllowed(bool allowed);
+    void SetCancelAllowed(bool allowed) override;
 
     const CPromoTiming& GetPromoTiming() const { return m_promo; }
     int GetPromoIndex() const { return m_promoIndex; }
@@ -84,17 +83,12 @@ public:
     int GetProgressMaximum() const { return m_progressMax; }
     int GetProgressPosition() const { return m_progressPos; }
     const VLPictureCtrl& GetPicture() const { return m_picture; }
-    const VLStringArray& GetRegistrationList() const { return m_registrationList; }
-    CInstallContext& GetInstallContext() { return m_context; }
+    const VLStringArray& GetRegistrationList() const;
+    CInstallContext& GetInstallContext();
 
     // The file of promotional picture n: "Setup\Promo<n> - <language>" before
     // "Setup\Promo<n>", ".png" before ".jpg"; empty when none exists.
     static VLString FindPromoPicture(const VLString& installerFolder, const VLString& language, int n);
-    // True when nothing is to be copied: no downgrade allowed, an existing
-    // installation, and its main program not older than the package's
-    // (unsigned 64-bit file versions, 0 for a missing file or version).
-    static bool IsDowngradeSkip(bool allowDowngrade, bool existingInstall, uint64_t installedVersion,
-                                uint64_t packagedVersion);
     // Ticks of the finishing wait for the pictures still to come.
     static int FinishingTicks(const CPromoTiming& promo, int promoIndex);
 
@@ -108,19 +102,9 @@ private:
     void ShowPromo(int n);
     void PromoTick();
     void RunStep(UINT_PTR id);
-    enum class ECopyOutcome { Completed, Cancelled, Failed };
-    // The copy-and-install sequence.
-    ECopyOutcome RunCopyAndInstall();
     // Rolls back what the run created and ends the wizard: cancelled (1602)
     // or failed (1603, after the one box that says why).
     void EndUnfinished(bool failed);
-    void RegisterListedFiles();
-    void StopMediaServer();
-    void RunShellRegistration();
-    // A sub-step with a status text: range 0..1, status, work, position 1.
-    template <class Work>
-    void StatusStep(const wchar_t* status, Work&& work);
-    void PrepareContext();
     void CancelWizard();
 
     VLStaticText m_status;
@@ -140,11 +124,7 @@ private:
     bool m_inStep = false;  // a step runs; pumped timers of other steps wait
 
     CDependencyRunner m_dependencies;
-    CInstallSteps m_noSteps;
-    CInstallSteps* m_steps = &m_noSteps;
-    VLStringArray m_registrationList;
-
-    CInstallContext m_context;
-    std::unique_ptr<CWizardEngineHost> m_host;
-    std::unique_ptr<CWin32ComponentRunner> m_runner;
+    CInstallOperations m_noOperations;
+    CInstallOperations* m_operations = &m_noOperations;
+    std::unique_ptr<CInstallSequence> m_sequence;
 };

@@ -28,35 +28,26 @@ bool CFinishPpg::ShouldSkip()
     return o.Silent || (o.Express && m_mode == ECompletionMode::RunProgram);
 }
 
-CToolsEngineHost& CFinishPpg::Host()
+IEngineHost& CFinishPpg::Host()
 {
-    if (!m_host)
-        m_host = std::make_unique<CToolsEngineHost>(Services().GetTools(), nullptr);
-    // Boxes belong to the wizard window, which exists by the time one is shown.
-    m_host->SetOwner(m_installWizard.GetHwnd());
-    return *m_host;
+    return *m_installWizard.GetInstallContext().Host;
 }
 
 VLString CFinishPpg::GetMainProgramFile() const
 {
-    IVLTools* tools = Services().GetTools();
-    CProductInfo product;
-    VLFillProductInfo(tools ? tools->GetProductInfo() : nullptr, product);
-    return product.MainProgramFile;
+    return m_installWizard.GetInstallContext().Product.MainProgramFile;
 }
 
 VLString CFinishPpg::GetDestinationFolder() const
 {
-    const VLString& folder = Options().DestinationFolder;
-    return folder.IsEmpty() ? VLString() : VLPath::AddTrailingBackslash(folder);
+    return m_installWizard.GetInstallContext().DestinationFolder;
 }
 
 void CFinishPpg::Initialise()
 {
     CCompletionJob job;
     job.Options = &Options();
-    job.MainProgramFile = GetMainProgramFile();
-    job.Host = &Host();
+    job.Context = &m_installWizard.GetInstallContext();
     job.Runner = &m_runner;
     job.RunOnceRoot = m_runOnceRoot;
     m_result = CInstallCompletion::Run(job);

@@ -15,7 +15,6 @@
 #include "VLButton.h"
 #include "VLStaticText.h"
 
-class CToolsEngineHost;
 
 class CFinishPpg : public CWizardPropertyPage {
 public:
@@ -46,7 +45,7 @@ public:
 
 private:
     bool Finish();
-    CToolsEngineHost& Host();
+    IEngineHost& Host();
     VLString GetMainProgramFile() const;
     VLString GetDestinationFolder() const;
 
@@ -56,7 +55,6 @@ private:
     VLCheckBox m_restartBox;
     VLCheckBox m_runBox;
 
-    std::unique_ptr<CToolsEngineHost> m_host;
     CWin32ComponentRunner m_runner;
     CSystemShutdown m_systemShutdown;
     CSystemShutdown* m_shutdown = &m_systemShutdown;

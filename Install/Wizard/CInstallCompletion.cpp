@@ -18,11 +18,6 @@ namespace {
 
 const wchar_t kLogTag[] = L"CInstallCompletion";
 
-VLString WithTrailingBackslash(const VLString& folder)
-{
-    return folder.IsEmpty() ? VLString() : VLPath::AddTrailingBackslash(folder);
-}
-
 }  // namespace
 
 VLString RunOnceCommand(const VLString& destinationFolder)
@@ -133,28 +128,23 @@ CCompletionResult Run(const CCompletionJob& job)
 {
     VLLogScope scope(kLogTag);
     CCompletionResult result;
-    if (!job.Options)
+    if (!job.Options || !job.Context)
         return result;
     InstallOptionsData& options = *job.Options;
-    const VLString destination = WithTrailingBackslash(options.DestinationFolder);
+    const CInstallContext& context = *job.Context;
+    const VLString& destination = context.DestinationFolder;
 
-    WriteDeferredOperations(job.Host, job.RunOnceRoot, destination, options.PendingInstalls,
+    WriteDeferredOperations(context.Host, job.RunOnceRoot, destination, options.PendingInstalls,
                             options.PendingRegistrations);
     result.RestartNeeded = IsRestartNeeded(options.RestartRequired, options.PendingInstalls);
     result.Mode = DecideMode(result.RestartNeeded, options.NoRun);
     options.PendingInstalls.RemoveAll();
 
-    CInstallContext context;
-    context.DestinationFolder = destination;
-    context.Portable = options.Portable;
-    context.ExistingInstall = options.ExistingInstall;
-    context.Upgrade = options.Upgrade;
-    context.Host = job.Host;
     CProductRecords records(context);
     records.WriteInstallCounters(CProductRecords::IsUpdating(context));
 
     if (job.Runner)
-        RegisterProductPrograms(*job.Runner, destination, job.MainProgramFile, job.RegisterTimeoutMs);
+        RegisterProductPrograms(*job.Runner, destination, context.Product.MainProgramFile, job.RegisterTimeoutMs);
 
     records.WriteInstallCount(options.Upgrade);
     scope.WriteFormat(L"restart needed %d, completion mode %d", result.RestartNeeded ? 1 : 0,

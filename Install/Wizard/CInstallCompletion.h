@@ -25,13 +25,14 @@ struct CCompletionResult {
     ECompletionMode Mode = ECompletionMode::Nothing;
 };
 
-// What the completion work runs with. Host and Runner may be null: the
-// settings writes or the program starts are then skipped.
+// What the completion work runs with. The context (destination, flags,
+// product, settings host) is the one the install ran with; its Host and
+// Runner may be null: the settings writes or the program starts are then
+// skipped.
 struct CCompletionJob {
-    InstallOptionsData* Options = nullptr;  // lists, flags and destination; the pending installs are emptied
-    VLString MainProgramFile;               // file name of the product's main program
-    IEngineHost* Host = nullptr;            // settings store (Finalize section, counters)
-    IComponentRunner* Runner = nullptr;     // starts the "/Register" programs
+    InstallOptionsData* Options = nullptr;       // lists and flags; the pending installs are emptied
+    const CInstallContext* Context = nullptr;    // destination, product, records
+    IComponentRunner* Runner = nullptr;          // starts the "/Register" programs
     HKEY RunOnceRoot = HKEY_CURRENT_USER;
     int RegisterTimeoutMs = 15000;
 };

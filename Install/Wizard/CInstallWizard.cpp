@@ -1,6 +1,7 @@
 #include "CInstallWizard.h"
 
 #include "CWizardServices.h"
+#include "InstallSequence.h"
 #include "VLLayoutUnits.h"
 
 CInstallWizard::CInstallWizard(CWizardServices& services, InstallOptionsData& options)
@@ -13,7 +14,8 @@ CInstallWizard::CInstallWizard(CWizardServices& services, InstallOptionsData& op
       m_copyAndInstall(*this),
       m_fileAssociation(*this),
       m_shortcuts(*this),
-      m_finish(*this)
+      m_finish(*this),
+      m_engineHost(services, [this] { return GetHwnd(); })
 {
     AppendPage(&m_license);
     AppendPage(&m_setupType);
@@ -66,6 +68,17 @@ bool CInstallWizard::Create()
     if (m_smallIcon)
         ::SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon.Get()));
     return true;
+}
+
+CInstallContext& CInstallWizard::GetInstallContext()
+{
+    if (!m_contextBuilt) {
+        m_contextBuilt = true;
+        VLBuildInstallContext(m_context, m_options, m_services.GetInstallerFolder(), m_services);
+        m_context.Host = &m_engineHost;
+        m_context.Runner = &m_runner;
+    }
+    return m_context;
 }
 
 VLString CInstallWizard::Translate(const VLString& text)

@@ -11,7 +11,9 @@
 #include "CSetupTypeCustomPpg.h"
 #include "CSetupTypePpg.h"
 #include "CShortcutsPpg.h"
+#include "ComponentRunner.h"
 #include "InstallOptions.h"
+#include "ToolsEngineHost.h"
 #include "VLHandle.h"
 #include "VLWizardPopupWnd.h"
 
@@ -40,6 +42,10 @@ public:
     void PressNext();
 
     CWizardServices& GetServices() const { return m_services; }
+    // The install's context, built from the options the first time it is
+    // asked for (by the copy step, or by the finish page when the copy step
+    // left nothing to do); the copy step and the completion share it.
+    CInstallContext& GetInstallContext();
     InstallOptionsData& GetOptions() const { return m_options; }
 
     CLicensePpg& GetLicensePage() { return m_license; }
@@ -62,6 +68,10 @@ private:
     CFileAssociationPpg m_fileAssociation;
     CShortcutsPpg m_shortcuts;
     CFinishPpg m_finish;
+    CToolsEngineHost m_engineHost;
+    CWin32ComponentRunner m_runner;
+    CInstallContext m_context;
+    bool m_contextBuilt = false;
     VLString m_windowTitle;
     VLUniqueIcon m_largeIcon;
     VLUniqueIcon m_smallIcon;

@@ -3,6 +3,7 @@
 #include "CInstallWizard.h"
 #include "CLayoutHelper.h"
 #include "CSelectPathPpg.h"
+#include "ExistingInstallation.h"
 #include "CWizardServices.h"
 #include "VLFileLoaderText.h"
 #include "VLLayoutUnits.h"
@@ -62,8 +63,8 @@ void CLicensePpg::OnTimer(UINT_PTR id)
     switch (id) {
     case kTimerStart: {
         KillTimer(kTimerStart);
-        CSelectPathPpg::DetectExistingInstallation(Services(), Options());
-        CToolsSection section = Services().OpenSection(L"Installer", kVLScopeMachine);
+        DetectExistingInstallation(Services(), Options());
+        VLSettingsSection section = Services().OpenSection(L"Installer", kVLScopeMachine);
         if (Options().Silent || Options().Upgrade) {
             m_installWizard.PressNext();  // the licence counts as accepted
         } else if (section.GetInt(L"Run Auto Install", 0) != 0) {

@@ -10,7 +10,6 @@
 
 namespace {
 
-const wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
 bool StartsWithNoCase(const VLString& text, const VLString& prefix)
 {
@@ -32,54 +31,6 @@ bool CSelectPathPpg::ShouldSkip()
     return Options().Silent || Options().Express;
 }
 
-void CSelectPathPpg::DetectExistingInstallation(CWizardServices& services, InstallOptionsData& options)
-{
-    VLString familyPrefix = services.GetProductName(2);
-    VLString recordName = services.GetProductName(3);
-
-    CToolsSection uninstall = services.OpenRegistryKey(HKEY_LOCAL_MACHINE, kUninstallKey);
-    VLStringArray names = uninstall.ListSections();
-    VLStringArray family;
-    VLString ownRecord;
-    bool found = false;
-    for (int i = 0; i < names.GetCount(); ++i) {
-        const VLString& name = names[i];
-        if (!StartsWithNoCase(name, familyPrefix))
-            continue;
-        CToolsSection record =
-            services.OpenRegistryKey(HKEY_LOCAL_MACHINE, (VLString(kUninstallKey) + L"\\" + name).GetString());
-        VLString publisher = record.GetText(L"Publisher", L"");
-        if (publisher.CompareNoCase(L"Velmora, Inc.") != 0 && publisher.CompareNoCase(L"Velmora Labs, Inc.") != 0)
-            continue;
-        if (name == recordName) {
-            ownRecord = name;
-            found = true;
-        } else {
-            family.Add(name);
-        }
-    }
-
-    if (found) {
-        options.ExistingInstall = true;
-        options.ExistingUninstallKey = ownRecord;
-    } else {
-        options.ExistingInstall = false;
-        VLString key = recordName;
-        while (family.Find(key.GetString(), false) >= 0)
-            key.IncrementNumberSuffix();
-        options.ExistingUninstallKey = key;
-    }
-
-    for (int i = 0; i < family.GetCount(); ++i) {
-        CToolsSection record =
-            services.OpenRegistryKey(HKEY_LOCAL_MACHINE, (VLString(kUninstallKey) + L"\\" + family[i]).GetString());
-        VLString location = record.GetText(L"InstallLocation", L"");
-        if (!location.IsEmpty())
-            location = VLPath::AddTrailingBackslash(location);
-        options.PreviousLocations.Add(location);
-    }
-}
-
 VLString CSelectPathPpg::ComputeDefaultFolder(CWizardServices& services, const InstallOptionsData& options)
 {
     if (options.Portable)
@@ -88,7 +39,7 @@ VLString CSelectPathPpg::ComputeDefaultFolder(CWizardServices& services, const I
     if (options.ExistingInstall)
         folder = services.GetInstalledProgramFolder();
     if (folder.IsEmpty()) {
-        CToolsSection section = services.OpenSection(L"Installer", kVLScopeUser);
+        VLSettingsSection section = services.OpenSection(L"Installer", kVLScopeUser);
         folder = section.GetText(L"Install Directory", L"");
     }
     if (folder.IsEmpty())

@@ -1,7 +1,5 @@
 #pragma once
-// The destination folder page. Also home of the existing-installation
-// detection that the licence page runs at start (uninstall records of the
-// product family) and of the destination checks.
+// The destination folder page and its destination checks.
 
 #include <functional>
 
@@ -43,9 +41,6 @@ public:
     void SetDestination(const VLString& path);
     VLFolderNameCtrl& GetFolderControl() { return m_folder; }
 
-    // Reads the uninstall records: sets ExistingInstall, ExistingUninstallKey
-    // and PreviousLocations.
-    static void DetectExistingInstallation(CWizardServices& services, InstallOptionsData& options);
     // The default destination by the first rule that gives one.
     static VLString ComputeDefaultFolder(CWizardServices& services, const InstallOptionsData& options);
     static Problem CheckDestination(const VLString& path, const CheckEnvironment& environment);

@@ -35,7 +35,7 @@ void CSetupTypePpg::Initialise()
         false, 102);
     m_express.SetChecked(true);
 
-    CToolsSection section = s.OpenSection(L"Installer", kVLScopeMachine);
+    VLSettingsSection section = s.OpenSection(L"Installer", kVLScopeMachine);
     VLControl::CreateArgs args;
     args.parent = m_hwnd;
     args.id = 104;
@@ -49,7 +49,7 @@ bool CSetupTypePpg::MayLeaveForwards()
 {
     Options().Portable = false;  // the custom page that follows sets it again
     Options().Express = m_express.IsChecked();
-    CToolsSection section = Services().OpenSection(L"Installer", kVLScopeMachine);
+    VLSettingsSection section = Services().OpenSection(L"Installer", kVLScopeMachine);
     if (section.IsOpen())
         section.SetInt(L"Run Auto Install", m_autoInstall.IsChecked() ? 1 : 0);
     return true;

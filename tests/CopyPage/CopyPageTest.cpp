@@ -55,32 +55,43 @@ std::wstring ReadRegText(HKEY root, const std::wstring& key, const wchar_t* name
 }
 
 // Records each piece of later work with the page's status line and header
-// at the moment it is asked for.
-class RecordingSteps : public CInstallSteps {
+// at the moment it is asked for. The progress sink the engine hands on is
+// the page itself.
+class RecordingSteps : public CInstallOperations {
 public:
-    bool InstallDependencies(CCopyAndInstallPpg& page, CDependencyRunner&) override
+    bool InstallDependencies(CInstallContext&, IEngineProgress& progress, CDependencyRunner&) override
     {
-        Note(L"dependencies", page.GetHeaderTitle());
+        Note(L"dependencies", Page(progress).GetHeaderTitle());
         return true;
     }
-    void CleanInstallationFolder(CCopyAndInstallPpg& page) override { Note(L"clean", page.GetStatusText()); }
-    void PrepareLibraryAndSettings(CCopyAndInstallPpg& page) override { Note(L"library", page.GetStatusText()); }
-    void MigratePreviousVersion(CCopyAndInstallPpg& page) override { Note(L"migrate", page.GetStatusText()); }
-    void InstallWinampPlugin(CCopyAndInstallPpg& page, const VLString& path) override
+    void CleanInstallationFolder(CInstallContext&, IEngineProgress& progress) override
+    {
+        Note(L"clean", progress.GetStatusText());
+    }
+    void PrepareLibraryAndSettings(CInstallContext&, IEngineProgress& progress) override
+    {
+        Note(L"library", progress.GetStatusText());
+    }
+    void MigratePreviousVersion(CInstallContext&, IEngineProgress& progress) override
+    {
+        Note(L"migrate", progress.GetStatusText());
+    }
+    void InstallWinampPlugin(CInstallContext&, IEngineProgress&, const VLString& path) override
     {
         Note(L"winamp", path.GetString());
     }
-    void InstallPluginsAndServices(CCopyAndInstallPpg& page) override
+    void InstallPluginsAndServices(CInstallContext&, IEngineProgress& progress) override
     {
-        Note(L"plugins", page.GetHeaderTitle());
+        Note(L"plugins", Page(progress).GetHeaderTitle());
         // The copy step is over: its registration list is complete.
-        registered = page.GetRegistrationList().GetCount();
+        registered = Page(progress).GetRegistrationList().GetCount();
     }
 
     std::vector<std::wstring> events;
     int registered = -1;
 
 private:
+    static CCopyAndInstallPpg& Page(IEngineProgress& progress) { return static_cast<CCopyAndInstallPpg&>(progress); }
     void Note(const wchar_t* what, const VLString& detail)
     {
         events.push_back(std::wstring(what) + L"|" + detail.GetString());
@@ -159,13 +170,13 @@ protected:
     }
 
     // A silent run of the whole wizard; ends by itself after the copy page.
-    RunResult RunSilent(InstallOptionsData& options, CInstallSteps& steps)
+    RunResult RunSilent(InstallOptionsData& options, CInstallOperations& steps)
     {
         options.Silent = true;
         RunResult run;
         CWizardServices services(s_tools, kPackage.c_str());
         CInstallWizard wizard(services, options);
-        wizard.GetCopyAndInstallPage().SetInstallSteps(&steps);
+        wizard.GetCopyAndInstallPage().SetInstallOperations(&steps);
         wizard.GetCopyAndInstallPage().SetStatusObserver(
             [&run](const VLString& text) { run.statuses.push_back(text.GetString()); });
         EXPECT_TRUE(wizard.Create());
@@ -268,7 +279,7 @@ TEST(CopyPageRules, DowngradeSkipOnlyForAnExistingInstallOfTheSameOrANewerVersio
         {"compared unsigned, packaged high", false, true, v22, high, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CCopyAndInstallPpg::IsDowngradeSkip(c.allow, c.existing, c.installed, c.packaged), c.skip) << c.why;
+        EXPECT_EQ(CInstallSequence::IsDowngradeSkip(c.allow, c.existing, c.installed, c.packaged), c.skip) << c.why;
 }
 
 TEST(CopyPageRules, PromotionalPictureLanguageFirstPngBeforeJpg)

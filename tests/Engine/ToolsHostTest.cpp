@@ -69,7 +69,8 @@ TEST(ToolsHost, RecordsThroughTheToolsModule)
     } error;
     ASSERT_TRUE(tools->LoadProduct(L"", error));
 
-    VLFillProductInfo(tools->GetProductInfo(), f.Context.Product);
+    VLToolsHost toolsHost(tools);
+    VLFillProductInfo(toolsHost, f.Context.Product);
     const CProductInfo& p = f.Context.Product;
     EXPECT_EQ(Str(p.NameForm1), L"Auralis 22");
     EXPECT_EQ(Str(p.NameForm3), L"Auralis 22 Engine Test");
@@ -78,7 +79,7 @@ TEST(ToolsHost, RecordsThroughTheToolsModule)
     EXPECT_EQ(Str(p.MainProgramFile), L"Nuvicore.exe");
     EXPECT_EQ(Str(p.LauncherName), L"Nuvicore Launcher.exe");
 
-    CToolsEngineHost host(tools, nullptr);
+    CToolsEngineHost host(toolsHost);
     EXPECT_EQ(Str(host.Translate(L"Retry")), L"Retry");
     f.Context.Host = &host;
     f.Context.ExistingUninstallKey = L"Auralis 22 Engine Test";

@@ -14,6 +14,7 @@
 
 #include "CFinishPpg.h"
 #include "CInstallCompletion.h"
+#include "InstallSequence.h"
 #include "CInstallWizard.h"
 #include "ToolsEngineHost.h"
 #include "CWizardServices.h"
@@ -376,7 +377,8 @@ TEST_F(FinishTest, FinalizeValuesAndRunOnceAfterAnInstallWithAFileInUse)
     ::CreateDirectoryW((kPackage + L"Packages").c_str(), nullptr);
     ASSERT_TRUE(WriteBytes((kPackage + L"Packages\\Dark.qbp").c_str(), "package"));
 
-    CToolsEngineHost host(s_tools, nullptr);
+    VLToolsHost toolsHost(s_tools);
+    CToolsEngineHost host(toolsHost);
     CInstallContext context;
     context.InstallerFolder = kPackage.c_str();
     context.DestinationFolder = destination;
@@ -405,10 +407,10 @@ TEST_F(FinishTest, FinalizeValuesAndRunOnceAfterAnInstallWithAFileInUse)
     // The previous install count, kept in the machine's settings.
     SetSetting(HKEY_LOCAL_MACHINE, L"Installer", L"Install - Install Count", 4);
 
+    context.Product.MainProgramFile = L"Auralis.exe";
     CCompletionJob job;
     job.Options = &options;
-    job.MainProgramFile = L"Auralis.exe";
-    job.Host = &host;
+    job.Context = &context;
     CCompletionResult result = CInstallCompletion::Run(job);
 
     const std::wstring d = kDestination, staging = kDestination + L"Setup\\";
@@ -436,10 +438,14 @@ TEST_F(FinishTest, FinalizeValuesAndRunOnceAfterAnInstallWithAFileInUse)
 
 TEST_F(FinishTest, NothingDeferredWritesNoFinalizeValuesAndNoRunOnceEntry)
 {
-    CToolsEngineHost host(s_tools, nullptr);
+    VLToolsHost toolsHost(s_tools);
+    CToolsEngineHost host(toolsHost);
+    CInstallContext context;
+    VLBuildInstallContext(context, options, kPackage.c_str(), toolsHost);
+    context.Host = &host;
     CCompletionJob job;
     job.Options = &options;
-    job.Host = &host;
+    job.Context = &context;
     CCompletionResult result = CInstallCompletion::Run(job);
     EXPECT_FALSE(result.RestartNeeded);
     EXPECT_EQ(result.Mode, ECompletionMode::RunProgram);

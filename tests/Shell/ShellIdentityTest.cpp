@@ -7,7 +7,7 @@
 
 #include "CShellIdentity.h"
 #include "CShellRegistration.h"
-#include "VLToolsInterface.h"
+#include "VLToolsHost.h"
 
 namespace {
 
@@ -58,13 +58,49 @@ struct FakeLanguage final : IVLLanguage {
     bool ShowLanguageSelection(HWND) override { return false; }
 };
 
+// A module that offers only product information and, when given, a language.
+struct FakeTools final : IVLTools {
+    IVLProductInfo* info = nullptr;
+    IVLLanguage* language = nullptr;
+    int GetInterfaceVersion() override { return kVLToolsInterfaceVersion; }
+    bool LoadProduct(const wchar_t*, IVLTextSink&) override { return true; }
+    bool IsProductLoaded() override { return info != nullptr; }
+    IVLProductInfo* GetProductInfo() override { return info; }
+    IVLSettings* GetSettings() override { return nullptr; }
+    IVLLanguage* GetLanguage() override { return language; }
+    IVLMessages* GetMessages() override { return nullptr; }
+    IVLToolsTextServices* GetTextServices() override { return nullptr; }
+    IVLFileServices* GetFileServices() override { return nullptr; }
+    IVLNamedLock* CreateNamedLock(const wchar_t*) override { return nullptr; }
+    void GetLocalDateTime(IVLTextSink&) override {}
+    void OnProcessPathsChanged() override {}
+    void* GetSkinService() override { return nullptr; }
+    int RunMessageLoop() override { return 0; }
+    bool PumpMessages() override { return true; }
+    void SetKeyboardFocus(HWND) override {}
+    void* GetService(int) override { return nullptr; }
+    void Detach(HINSTANCE) override {}
+};
+
+// The identity as the tools module's host gives it.
+CShellIdentity Identity(IVLProductInfo* info, IVLLanguage* language, const wchar_t* programFolder,
+                        const wchar_t* installerFolder)
+{
+    static FakeTools tools;
+    tools.info = info;
+    tools.language = language;
+    static VLToolsHost host(&tools);
+    CShellIdentity id = CShellIdentity::FromProduct(host, programFolder, installerFolder);
+    return id;
+}
+
 }  // namespace
 
 TEST(ShellIdentity, FilledFromTheProductModule)
 {
     FakeProductInfo info;
     FakeLanguage language;
-    CShellIdentity id = CShellIdentity::FromProduct(&info, &language, L"C:\\Program Files\\Auralis", L"D:\\Package\\");
+    CShellIdentity id = Identity(&info, &language, L"C:\\Program Files\\Auralis", L"D:\\Package\\");
     EXPECT_EQ(W(id.programFolder), L"C:\\Program Files\\Auralis\\");
     // A launcher given relative to the program folder becomes a full path.
     EXPECT_EQ(W(id.launcherPath), L"C:\\Program Files\\Auralis\\Auralis Launcher.exe");
@@ -82,9 +118,9 @@ TEST(ShellIdentity, FilledFromTheProductModule)
 
     // Full and empty launcher paths are taken as they are.
     info.launcherPath = L"E:\\Other\\Launch.exe";
-    EXPECT_EQ(W(CShellIdentity::FromProduct(&info, nullptr, L"C:\\P\\", L"").launcherPath), L"E:\\Other\\Launch.exe");
+    EXPECT_EQ(W(Identity(&info, nullptr, L"C:\\P\\", L"").launcherPath), L"E:\\Other\\Launch.exe");
     info.launcherPath = L"";
-    CShellIdentity noLauncher = CShellIdentity::FromProduct(&info, nullptr, L"C:\\P\\", L"");
+    CShellIdentity noLauncher = Identity(&info, nullptr, L"C:\\P\\", L"");
     EXPECT_EQ(W(noLauncher.launcherPath), L"");
     EXPECT_FALSE(noLauncher.translate);
     EXPECT_EQ(CShellRegistration(noLauncher).BuildScript().GetCount(), 104);  // no "Applications" lines

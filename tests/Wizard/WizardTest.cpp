@@ -13,6 +13,7 @@
 #include "CInstallWizard.h"
 #include "CLicensePpg.h"
 #include "CSelectPathPpg.h"
+#include "ExistingInstallation.h"
 #include "CWizardServices.h"
 #include "VLLayoutUnits.h"
 #include "VLTestAutomation.h"
@@ -179,7 +180,7 @@ TEST_F(WizardTest, DetectionFindsThisProductsRecordAndTheFamilysLocations)
         for (const Record& r : c.records)
             AddUninstallRecord(r.name, r.publisher, r.location);
         InstallOptionsData o;
-        CSelectPathPpg::DetectExistingInstallation(services, o);
+        DetectExistingInstallation(services, o);
         EXPECT_EQ(o.ExistingInstall, c.existing) << c.why;
         EXPECT_STREQ(o.ExistingUninstallKey.GetString(), c.key) << c.why;
         ASSERT_EQ(o.PreviousLocations.GetCount(), static_cast<int>(c.locations.size())) << c.why;

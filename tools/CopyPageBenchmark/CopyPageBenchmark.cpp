@@ -229,7 +229,7 @@ struct PageRun {
     int result = 0;
 };
 
-class Silent : public CInstallSteps {};
+class Silent : public CInstallOperations {};
 
 PageRun RunPage(IVLTools* tools)
 {
@@ -240,7 +240,7 @@ PageRun RunPage(IVLTools* tools)
     CWizardServices services(tools, kPackage.c_str());
     CInstallWizard wizard(services, options);
     Silent steps;
-    wizard.GetCopyAndInstallPage().SetInstallSteps(&steps);
+    wizard.GetCopyAndInstallPage().SetInstallOperations(&steps);
 
     std::atomic<bool> copying{false}, stop{false};
     std::atomic<double> started{0}, ended{0};

@@ -9,12 +9,6 @@
 
 namespace {
 
-struct ListSink final : IVLListSink {
-    VLStringArray& items;
-    explicit ListSink(VLStringArray& target) : items(target) {}
-    void Add(const wchar_t* text, int length, DWORD) override { items.Add(VLString(text, length)); }
-};
-
 // The library's text operations use the module's services while it is loaded.
 class ModuleTextServices final : public IVLTextServices {
 public:
@@ -35,92 +29,82 @@ void OnPathsChanged()
 
 }  // namespace
 
-VLSettingsSection& VLSettingsSection::operator=(VLSettingsSection&& o) noexcept
-{
-    if (this != &o) {
-        Reset();
-        m_section = o.m_section;
-        o.m_section = nullptr;
-    }
-    return *this;
-}
-
-void VLSettingsSection::Reset()
-{
-    if (m_section != nullptr)
-        m_section->Release();
-    m_section = nullptr;
-}
-
 VLString VLSettingsSection::GetPath() const
 {
     VLStringSink sink;
-    if (m_section != nullptr)
-        m_section->GetPath(sink);
+    if (m_section.IsValid())
+        m_section.Get()->GetPath(sink);
     return sink.value;
 }
 
 int VLSettingsSection::GetInt(const wchar_t* name, int defaultValue) const
 {
-    return m_section != nullptr ? m_section->GetInt(name, defaultValue) : defaultValue;
+    return m_section.IsValid() ? m_section.Get()->GetInt(name, defaultValue) : defaultValue;
 }
 
 VLString VLSettingsSection::GetText(const wchar_t* name, const wchar_t* defaultValue) const
 {
     VLStringSink sink;
     sink.value = defaultValue;
-    if (m_section != nullptr)
-        m_section->GetText(name, defaultValue, sink);
+    if (m_section.IsValid())
+        m_section.Get()->GetText(name, defaultValue, sink);
     return sink.value;
 }
 
 bool VLSettingsSection::SetInt(const wchar_t* name, int value)
 {
-    return m_section != nullptr && m_section->SetInt(name, value);
+    return m_section.IsValid() && m_section.Get()->SetInt(name, value);
 }
 
 bool VLSettingsSection::SetText(const wchar_t* name, const wchar_t* value)
 {
-    return m_section != nullptr && m_section->SetText(name, value);
+    return m_section.IsValid() && m_section.Get()->SetText(name, value);
 }
 
 bool VLSettingsSection::SetTextOfKind(const wchar_t* name, const wchar_t* value, int kind)
 {
-    return m_section != nullptr && m_section->SetTextOfKind(name, value, kind);
+    return m_section.IsValid() && m_section.Get()->SetTextOfKind(name, value, kind);
 }
 
 bool VLSettingsSection::RemoveValue(const wchar_t* name)
 {
-    return m_section != nullptr && m_section->RemoveValue(name);
+    return m_section.IsValid() && m_section.Get()->RemoveValue(name);
 }
 
 bool VLSettingsSection::RemoveAllValues()
 {
-    return m_section != nullptr && m_section->RemoveAllValues();
+    return m_section.IsValid() && m_section.Get()->RemoveAllValues();
 }
 
 bool VLSettingsSection::RemoveSection(const wchar_t* name)
 {
-    return m_section != nullptr && m_section->RemoveSection(name);
+    return m_section.IsValid() && m_section.Get()->RemoveSection(name);
 }
 
 bool VLSettingsSection::CreateSection(const wchar_t* name)
 {
-    return m_section != nullptr && m_section->CreateSection(name);
+    return m_section.IsValid() && m_section.Get()->CreateSection(name);
+}
+
+VLStringArray VLSettingsSection::ListSections() const
+{
+    VLStringArray names;
+    ListSections(names);
+    return names;
 }
 
 void VLSettingsSection::ListSections(VLStringArray& names) const
 {
-    ListSink sink(names);
-    if (m_section != nullptr)
-        m_section->ListSections(sink);
+    VLStringListSink sink(names);
+    if (m_section.IsValid())
+        m_section.Get()->ListSections(sink);
 }
 
 void VLSettingsSection::ListValues(VLStringArray& names) const
 {
-    ListSink sink(names);
-    if (m_section != nullptr)
-        m_section->ListValues(sink);
+    VLStringListSink sink(names);
+    if (m_section.IsValid())
+        m_section.Get()->ListValues(sink);
 }
 
 VLToolsHost& VLToolsHost::Get()
@@ -231,10 +215,33 @@ VLString VLToolsHost::GetLauncherName() const
     return sink.value;
 }
 
-VLString VLToolsHost::GetValue(const wchar_t* path, const wchar_t* defaultValue) const
+VLString VLToolsHost::GetLauncherPath() const
 {
     VLStringSink sink;
-    sink.value = defaultValue;
+    if (IsProductLoaded())
+        m_tools->GetProductInfo()->GetLauncherPath(sink);
+    return sink.value;
+}
+
+VLString VLToolsHost::GetFileExtension() const
+{
+    VLStringSink sink;
+    if (IsProductLoaded())
+        m_tools->GetProductInfo()->GetFileExtension(sink);
+    return sink.value;
+}
+
+VLString VLToolsHost::GetWebAddress() const
+{
+    VLStringSink sink;
+    if (IsProductLoaded())
+        m_tools->GetProductInfo()->GetWebAddress(sink);
+    return sink.value;
+}
+
+VLString VLToolsHost::GetConfigText(const wchar_t* path, const wchar_t* defaultValue) const
+{
+    VLStringSink sink(defaultValue);
     if (IsProductLoaded())
         m_tools->GetProductInfo()->GetValue(path, defaultValue, sink);
     return sink.value;
@@ -255,6 +262,34 @@ VLSettingsSection VLToolsHost::OpenSection(const wchar_t* path, int scope) const
     if (m_tools == nullptr || m_tools->GetSettings() == nullptr)
         return VLSettingsSection();
     return VLSettingsSection(m_tools->GetSettings()->OpenSection(path, scope));
+}
+
+VLSettingsSection VLToolsHost::OpenRegistryKey(HKEY root, const wchar_t* path, bool create) const
+{
+    if (m_tools == nullptr || m_tools->GetSettings() == nullptr)
+        return VLSettingsSection();
+    return VLSettingsSection(m_tools->GetSettings()->OpenRegistryKey(root, path, create));
+}
+
+VLString VLToolsHost::GetLocalDateTime() const
+{
+    VLStringSink sink;
+    if (m_tools != nullptr)
+        m_tools->GetLocalDateTime(sink);
+    return sink.value;
+}
+
+VLString VLToolsHost::GetLanguageName() const
+{
+    VLStringSink sink;
+    if (m_tools != nullptr && m_tools->GetLanguage() != nullptr)
+        m_tools->GetLanguage()->GetLanguageName(sink);
+    return sink.value;
+}
+
+VLString VLToolsHost::GetInstalledProgramFolder() const
+{
+    return VLProcessRecord::Get().GetInstallPath();
 }
 
 VLString VLToolsHost::Translate(const wchar_t* text) const
@@ -296,4 +331,37 @@ bool VLToolsHost::FolderExists(const wchar_t* folder) const
 {
     return m_tools != nullptr && m_tools->GetFileServices() != nullptr &&
            m_tools->GetFileServices()->FolderExists(folder);
+}
+
+int VLToolsHost::ShowButtons(HWND owner, const VLString& caption, const VLString& text, const VLStringArray& buttons)
+{
+    if (m_tools == nullptr || m_tools->GetMessages() == nullptr || buttons.GetCount() == 0)
+        return -1;
+    if (VLUserMessage::IsUnattended()) {
+        // The last button is the cautious one (OK alone, Cancel, No).
+        VLUserMessage::LogUnshown(caption, text, buttons[buttons.GetCount() - 1]);
+        return buttons.GetCount() - 1;
+    }
+    std::vector<const wchar_t*> pointers;
+    for (int i = 0; i < buttons.GetCount(); ++i)
+        pointers.push_back(buttons[i]);
+    return m_tools->GetMessages()->ShowBox(owner, caption, text, pointers.data(), static_cast<int>(pointers.size()));
+}
+
+void VLToolsHost::ShowMessage(HWND owner, const VLString& caption, const VLString& text)
+{
+    VLStringArray ok;
+    ok.Add(Translate(L"OK"));
+    ShowButtons(owner, caption, text, ok);
+}
+
+bool VLToolsHost::AskYesNo(HWND owner, const VLString& caption, const VLString& text)
+{
+    if (m_tools == nullptr || m_tools->GetMessages() == nullptr)
+        return false;
+    if (VLUserMessage::IsUnattended()) {
+        VLUserMessage::LogUnshown(caption, text, L"No");
+        return false;
+    }
+    return m_tools->GetMessages()->ShowYesNo(owner, caption, text) == IDYES;
 }

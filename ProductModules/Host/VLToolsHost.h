@@ -1,14 +1,26 @@
 #pragma once
-// The installer's side of the product tools module: loads the DLL from the
-// module folder, checks its interface version and answers in VLString.
-// Every text shown to the user goes through Translate first.
+// The installer's one adapter over the product tools module: loads the DLL
+// from the module folder, checks its interface version and answers in
+// VLString. The application, the wizard, the engine and the shell all ask
+// the module through it. Every text shown to the user goes through Translate
+// first; while the run is unattended, boxes are logged and take their
+// default answer (VLUserMessage).
 
 #include "VLHandle.h"
 #include "VLString.h"
 #include "VLStringArray.h"
 #include "VLToolsInterface.h"
+#include "VLToolsSinks.h"
 
 #include <initializer_list>
+
+// Owns one settings section or registry key of the module: Release when it goes.
+struct VLToolsSectionTraits {
+    using Type = IVLSection*;
+    static Type Invalid() noexcept { return nullptr; }
+    static void Close(Type section) noexcept { section->Release(); }
+};
+using VLUniqueToolsSection = VLUniqueHandle<VLToolsSectionTraits>;
 
 // A settings section or registry key; empty (reads give defaults, writes
 // are skipped) when the section could not be opened.
@@ -16,13 +28,8 @@ class VLSettingsSection {
 public:
     VLSettingsSection() = default;
     explicit VLSettingsSection(IVLSection* section) : m_section(section) {}
-    ~VLSettingsSection() { Reset(); }
-    VLSettingsSection(VLSettingsSection&& o) noexcept : m_section(o.m_section) { o.m_section = nullptr; }
-    VLSettingsSection& operator=(VLSettingsSection&& o) noexcept;
-    VLSettingsSection(const VLSettingsSection&) = delete;
-    VLSettingsSection& operator=(const VLSettingsSection&) = delete;
 
-    bool IsOpen() const { return m_section != nullptr; }
+    bool IsOpen() const { return m_section.IsValid(); }
     VLString GetPath() const;
     int GetInt(const wchar_t* name, int defaultValue = 0) const;
     VLString GetText(const wchar_t* name, const wchar_t* defaultValue = L"") const;
@@ -34,16 +41,25 @@ public:
     bool RemoveSection(const wchar_t* name);
     bool CreateSection(const wchar_t* name);
     void ListSections(VLStringArray& names) const;
+    VLStringArray ListSections() const;
     void ListValues(VLStringArray& names) const;
-    void Reset();
+    void Reset() { m_section.Reset(); }
 
 private:
-    IVLSection* m_section = nullptr;
+    VLUniqueToolsSection m_section;
 };
 
 class VLToolsHost {
 public:
+    // The application's host, which loads and owns the module.
     static VLToolsHost& Get();
+
+    VLToolsHost() = default;
+    // A host over a module someone else loaded (the wizard's, tests'); it
+    // neither owns nor unloads it.
+    explicit VLToolsHost(IVLTools* tools) : m_tools(tools) {}
+    VLToolsHost(const VLToolsHost&) = delete;
+    VLToolsHost& operator=(const VLToolsHost&) = delete;
 
     // The module's file name (kept lightly scrambled in the program).
     static VLString ModuleFileName();
@@ -65,11 +81,25 @@ public:
     VLString GetVersion() const;
     VLString GetMainProgram() const;
     VLString GetLauncherName() const;
-    VLString GetValue(const wchar_t* path, const wchar_t* defaultValue = L"") const;
+    VLString GetLauncherPath() const;
+    VLString GetFileExtension() const;
+    VLString GetWebAddress() const;
+    // A configuration value by path ("/*/Installer/PromoCount").
+    VLString GetConfigText(const wchar_t* path, const wchar_t* defaultValue = L"") const;
     int GetValueInt(const wchar_t* path, int defaultValue) const;
     bool HasFeature(int number) const;
 
+    // Settings section by path with scope 0 (user) or 1 (machine).
     VLSettingsSection OpenSection(const wchar_t* path, int scope) const;
+    // A registry key through the module's registry-key service; created
+    // when missing only with create.
+    VLSettingsSection OpenRegistryKey(HKEY root, const wchar_t* path, bool create = false) const;
+    // The module's date and time text.
+    VLString GetLocalDateTime() const;
+    // The user-interface language's name.
+    VLString GetLanguageName() const;
+    // The installed product's program folder (the process record's install path).
+    VLString GetInstalledProgramFolder() const;
 
     // The text in the current language (the text itself without a module).
     VLString Translate(const wchar_t* text) const;
@@ -78,6 +108,13 @@ public:
     // translateText false: the caller already translated the text piece by piece.
     int ShowBox(HWND owner, const wchar_t* caption, const wchar_t* text, std::initializer_list<const wchar_t*> buttons,
                 bool translateText = true);
+    // A box with the given (already translated) texts and button captions;
+    // the index of the pressed button, -1 when no box could be shown.
+    int ShowButtons(HWND owner, const VLString& caption, const VLString& text, const VLStringArray& buttons);
+    // One OK button; caption and text as given (translate them first).
+    void ShowMessage(HWND owner, const VLString& caption, const VLString& text);
+    // A Yes/No question; true for Yes.
+    bool AskYesNo(HWND owner, const VLString& caption, const VLString& text);
     bool ShowLanguageSelection(HWND owner);
     bool FolderExists(const wchar_t* folder) const;
 
@@ -86,11 +123,3 @@ private:
     IVLTools* m_tools = nullptr;
 };
 
-// Answers a text sink into a VLString.
-struct VLStringSink final : IVLTextSink {
-    VLString value;
-    void Set(const wchar_t* text, int length) override
-    {
-        value = text == nullptr ? VLString() : length < 0 ? VLString(text) : VLString(text, length);
-    }
-};
