@@ -120,10 +120,9 @@ bool LoadInstallConfiguration(const VLString& installerFolder, const InstallConf
         return true;
     doc.IntoElem();  // Settings is current; each lookup starts at its first child
 
-    // Values on their own lines carry the line breaks around them; a folder
-    // name never starts or ends with white space, so it is trimmed.
+    // Folder names are used as written: white space around a name is part
+    // of it (such a folder is rarely there, and is then not used).
     VLString support = doc.GetChildData(L"SupportFiles");
-    support.Trim();
     if (!support.IsEmpty()) {
         VLString folder = ResolveConfigurationFolder(documentPath, support);
         if (exists(folder))
@@ -135,7 +134,6 @@ bool LoadInstallConfiguration(const VLString& installerFolder, const InstallConf
         fields.AllowDowngrade = downgrade.ToInt() != 0;
 
     VLString media = doc.GetChildData(L"BundledMedia");
-    media.Trim();
     if (!media.IsEmpty()) {
         VLString folder = ResolveConfigurationFolder(documentPath, media);
         if (exists(folder))

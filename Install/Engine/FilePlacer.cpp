@@ -104,13 +104,8 @@ CPlaceResult CFilePlacer::PlaceFile(const VLString& source, const VLString& targ
     in.X64Folder = &m_x64Folder;
     in.Is64BitWindows = m_context.Is64BitWindows;
 
-    // Deciding first reads nothing but versions, so no folder is made for a
-    // file that is not placed.
-    CPlacementDecision decision = VLDecidePlacement(in, *m_versions);
-    result.Decision = decision.Action;
-    if (decision.Action == EPlaceDecision::Skip64BitOn32 || decision.Action == EPlaceDecision::LeaveCoreModule)
-        return result;
-
+    // 1. The target's folder first, whatever is decided for the file: a
+    // 64-bit file on 32-bit Windows and a core module still get theirs.
     if (!EnsureFolderOf(target)) {
         DWORD error = ::GetLastError();
         m_context.Journal.Fail(
@@ -120,9 +115,14 @@ CPlaceResult CFilePlacer::PlaceFile(const VLString& source, const VLString& targ
         return result;
     }
 
-    // The media server holds its program open while it runs.
+    // 2. The media server holds its program open while it runs.
     if (VLEndsWithNoCase(target, L"HovanServer.exe") && VLFileSystem::FileExists(target) && m_context.Runner)
         m_context.Runner->RunAndWait(target, L"stop", 0);
+
+    CPlacementDecision decision = VLDecidePlacement(in, *m_versions);
+    result.Decision = decision.Action;
+    if (decision.Action == EPlaceDecision::Skip64BitOn32 || decision.Action == EPlaceDecision::LeaveCoreModule)
+        return result;
 
     if (decision.Action == EPlaceDecision::Copy) {
         VLString sysTarget = VLPath::ApplyLongPathRule(target);

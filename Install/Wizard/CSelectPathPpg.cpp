@@ -86,15 +86,10 @@ bool CSelectPathPpg::MayLeaveForwards()
 
 VLString CSelectPathPpg::GetDrivePart(const VLString& path)
 {
+    // Only a drive letter counts: a network path has no drive part, so it is
+    // never the root of a drive and its free space is not asked for.
     if (path.GetLength() >= 2 && path[1] == L':')
         return path.Left(2);
-    if (path.GetLength() >= 2 && path[0] == L'\\' && path[1] == L'\\') {
-        int server = path.Find(L'\\', 2);
-        if (server < 0)
-            return path;
-        int share = path.Find(L'\\', server + 1);
-        return share < 0 ? path : path.Left(share);
-    }
     return VLString();
 }
 

@@ -47,7 +47,7 @@ public:
     // The environment of this machine: Windows folder, folder creation and
     // free space of the platform services.
     static CheckEnvironment MachineEnvironment(const VLStringArray& previousLocations);
-    // "C:" or "\\server\share" of a path; empty for a relative path.
+    // "C:" of a path; empty for a network or relative path.
     static VLString GetDrivePart(const VLString& path);
 
 private:

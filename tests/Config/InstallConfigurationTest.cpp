@@ -161,7 +161,7 @@ TEST_F(InstallConfigurationTest, SettingsInAnyOrderAndMissingFolders)
 {
     MakeFolder(m_root + L"Extras");
     MakeFolder(m_installer + L"Media");
-    const wchar_t* support = L"<SupportFiles>\r\n  ..\\Extras\r\n</SupportFiles>";
+    const wchar_t* support = L"<SupportFiles>..\\Extras</SupportFiles>";
     const wchar_t* media = L"<BundledMedia>.\\Media\\</BundledMedia>";
     for (bool mediaFirst : {false, true}) {
         std::wstring settings = mediaFirst ? std::wstring(media) + support : std::wstring(support) + media;
@@ -176,6 +176,14 @@ TEST_F(InstallConfigurationTest, SettingsInAnyOrderAndMissingFolders)
     Result missing = Load();
     EXPECT_EQ(missing.support.GetCount(), 1);
     EXPECT_EQ(Str(missing.media), L"");
+
+    // Values are used as written: the line breaks and spaces around a name
+    // on its own lines are part of it, and no such folder is there.
+    WriteText(m_installer + L"Install.xml",
+              Doc(L"1.0", L"<SupportFiles>\r\n  ..\\Extras\r\n</SupportFiles><BundledMedia> .\\Media\\ </BundledMedia>"));
+    Result untrimmed = Load();
+    EXPECT_EQ(untrimmed.support.GetCount(), 1);
+    EXPECT_EQ(Str(untrimmed.media), L"");
 }
 
 TEST(InstallConfiguration, ResolvesFolderValues)

@@ -308,6 +308,8 @@ TEST(FilePlacer, CopyFolderPlacesTreeWithProgressByBytes)
         EXPECT_TRUE(VLFileSystem::FileExists(g.Destination + L"Empty.txt"));
         EXPECT_FALSE(VLFileSystem::FileExists(g.Destination + L"VLImage.dll"));
         EXPECT_EQ(VLFileSystem::FileExists(g.Destination + L"x64\\Helper64.dll"), windows64);
+        // The folder is made before anything is decided for the file.
+        EXPECT_TRUE(VLFileSystem::DirectoryExists(g.Destination + L"x64\\"));
 
         EXPECT_EQ(progress.RangeHigh, 100);
         ASSERT_FALSE(progress.Positions.empty());

@@ -212,7 +212,6 @@ TEST_F(WizardTest, DestinationChecksRunInOrder)
         {L"", P::Empty},
         {L"C:\\", P::DriveRoot},
         {L"C:\\\\", P::DriveRoot},
-        {L"\\\\server\\share\\", P::DriveRoot},
         {L"C:\\Windows\\Auralis\\", P::WindowsFolder},
         {L"c:\\windows\\", P::WindowsFolder},
         {L"C:\\WindowsApps\\VLWizardTest\\", P::None},  // not the Windows folder
@@ -251,7 +250,8 @@ TEST_F(WizardTest, FreeSpaceCheckNeedsThirtyWholeMegabytesAndSkipsWhatItCannotMe
         {L"S:\\Auralis\\", true, 30 * MB - 1, P::LowDiskSpace, L"S:\\"},
         {L"S:\\Auralis\\", true, 30 * MB, P::None, L"S:\\"},
         {L"S:\\Auralis\\", false, 0, P::None, L"S:\\"},  // unknown free space passes
-        {L"\\\\server\\share\\Auralis\\", true, 1, P::LowDiskSpace, L"\\\\server\\share\\"},
+        {L"\\\\server\\share\\Auralis\\", true, 1, P::None, L""},  // a network path: no drive, not asked
+        {L"\\\\server\\share\\", true, 1, P::None, L""},          // nor the root of a drive
         {L"Auralis\\", true, 1, P::None, L""},  // no drive part: not asked
     };
     for (const Case& c : cases) {
