@@ -1,5 +1,7 @@
 #include "FilePlacer.h"
 
+#include "VLDirectoryFinder.h"
+#include "VLFile.h"
 #include "VLFileSystem.h"
 #include "VLPath.h"
 #include "VLHandle.h"
@@ -18,52 +20,41 @@ struct CListedFile {
 };
 
 // Every file below folder (which ends in a backslash): the files of a folder
-// in the order FindFirstFile gives, then its sub-folders, so that the files of
-// one folder stay together. Adds up the sizes as it goes.
+// in the order the folder lists them, then its sub-folders, so that the files
+// of one folder stay together. Adds up the sizes as it goes.
 void ListFiles(const VLString& folder, std::vector<CListedFile>& files, uint64_t& total)
 {
     std::vector<VLString> subFolders;
-    WIN32_FIND_DATAW data;
-    VLUniqueFind find(::FindFirstFileW(VLPath::ApplyLongPathRule(folder + L"*.*"), &data));
-    if (!find.IsValid())
-        return;
-    do {
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (data.cFileName[0] != L'.')
-                subFolders.push_back(folder + data.cFileName + L"\\");
+    for (VLDirectoryFinder finder(folder); finder.Next();) {
+        if (finder.IsFolder()) {
+            subFolders.push_back(finder.GetPath());
             continue;
         }
-        uint64_t size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-        files.push_back({folder + data.cFileName, size});
-        total += size;
-    } while (::FindNextFileW(find.Get(), &data));
-    find.Reset();
+        files.push_back({finder.GetPath(), finder.GetSize()});
+        total += finder.GetSize();
+    }
     for (const VLString& subFolder : subFolders)
         ListFiles(subFolder, files, total);
 }
-
-using MoveFileExFn = BOOL(WINAPI*)(LPCWSTR, LPCWSTR, DWORD);
 
 // The source opens for reading beside any other opener. False for a file
 // that is missing, a dangling link, one without read permission, or one
 // another program holds without sharing.
 bool IsReadableSource(const VLString& source)
 {
-    VLUniqueFile file(::CreateFileW(VLPath::ApplyLongPathRule(source), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-    return file.IsValid();
+    VLFile file;
+    return file.Open(source, true, false, VLFile::kOpenExisting,
+                     VLFile::kShareRead | VLFile::kShareWrite | VLFile::kShareDelete);
 }
 
 // Copies and notes a target that did not exist before; a partial target left
 // by a failed copy is noted too, so a rollback removes it.
 bool CopyNoting(CInstallJournal& journal, const VLString& source, const VLString& target, DWORD& error)
 {
-    VLString sysTarget = VLPath::ApplyLongPathRule(target);
-    bool existed = ::GetFileAttributesW(sysTarget) != INVALID_FILE_ATTRIBUTES;
-    bool copied = ::CopyFileW(VLPath::ApplyLongPathRule(source), sysTarget, FALSE) != FALSE;
+    bool existed = VLFileSystem::GetAttributes(target) != INVALID_FILE_ATTRIBUTES;
+    bool copied = VLFileSystem::CopyFileTo(source, target, true);
     error = copied ? ERROR_SUCCESS : ::GetLastError();
-    if (!existed && ::GetFileAttributesW(sysTarget) != INVALID_FILE_ATTRIBUTES)
+    if (!existed && VLFileSystem::GetAttributes(target) != INVALID_FILE_ATTRIBUTES)
         journal.NoteCreatedFile(target);
     return copied;
 }
@@ -116,7 +107,7 @@ CPlaceResult CFilePlacer::PlaceFile(const VLString& source, const VLString& targ
     }
 
     // 2. The media server holds its program open while it runs.
-    if (VLEndsWithNoCase(target, L"HovanServer.exe") && VLFileSystem::FileExists(target) && m_context.Runner)
+    if (target.EndsWith(L"HovanServer.exe", false) && VLFileSystem::FileExists(target) && m_context.Runner)
         m_context.Runner->RunAndWait(target, L"stop", 0);
 
     CPlacementDecision decision = VLDecidePlacement(in, *m_versions);
@@ -125,9 +116,9 @@ CPlaceResult CFilePlacer::PlaceFile(const VLString& source, const VLString& targ
         return result;
 
     if (decision.Action == EPlaceDecision::Copy) {
-        VLString sysTarget = VLPath::ApplyLongPathRule(target);
-        // A read-only or hidden target would refuse the delete and the copy.
-        bool existed = ::SetFileAttributesW(sysTarget, FILE_ATTRIBUTE_NORMAL) != FALSE;
+        // Asked on its own: only a file that was not there may count as made
+        // by this run (and be removed by a rollback).
+        bool existed = VLFileSystem::GetAttributes(target) != INVALID_FILE_ATTRIBUTES;
         // The earlier copy goes only when the new one can be read, so a
         // package file that cannot be read costs the installation nothing.
         if (existed && !IsReadableSource(source)) {
@@ -138,18 +129,23 @@ CPlaceResult CFilePlacer::PlaceFile(const VLString& source, const VLString& targ
             result.Failed = true;
             return result;
         }
-        ::DeleteFileW(sysTarget);
-        if (::CopyFileW(VLPath::ApplyLongPathRule(source), sysTarget, FALSE)) {
+        if (existed) {
+            // A read-only or hidden target would refuse the delete and the
+            // copy; a failed delete shows in the copy.
+            VLFileSystem::SetAttributes(target, FILE_ATTRIBUTE_NORMAL);
+            VLFileSystem::RemoveFile(target);
+        }
+        if (VLFileSystem::CopyFileTo(source, target, true)) {
             result.Copied = true;
             if (!existed)
                 m_context.Journal.NoteCreatedFile(target);
-            ::SetFileAttributesW(sysTarget, FILE_ATTRIBUTE_NORMAL);
+            VLFileSystem::SetAttributes(target, FILE_ATTRIBUTE_NORMAL);
             if (mode & kModeFont)
-                ::AddFontResourceW(sysTarget);
+                ::AddFontResourceW(VLPath::ToSystemPath(target));
         } else {
             DWORD error = ::GetLastError();
             // A disk that filled up leaves a partial file behind.
-            if (!existed && ::GetFileAttributesW(sysTarget) != INVALID_FILE_ATTRIBUTES)
+            if (!existed && VLFileSystem::GetAttributes(target) != INVALID_FILE_ATTRIBUTES)
                 m_context.Journal.NoteCreatedFile(target);
             bool readable = IsReadableSource(source);
             VLLog::WriteFormat(L"CFilePlacer::PlaceFile", L"Copy to '%s' failed (error %d)", target,
@@ -280,10 +276,6 @@ void CFilePlacer::NoteStaged(const VLString& staged)
 
 bool CFilePlacer::ReplaceAtRestart(const VLString& source, const VLString& target)
 {
-    auto moveFileEx =
-        reinterpret_cast<MoveFileExFn>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "MoveFileExW"));
-    if (!moveFileEx)
-        return false;
     m_context.Journal.CreateFolder(m_context.StagingFolder());
     VLString staged = StagedPathFor(source, true);
     DWORD error = ERROR_SUCCESS;
@@ -293,8 +285,7 @@ bool CFilePlacer::ReplaceAtRestart(const VLString& source, const VLString& targe
         ::SetLastError(error);
         return false;
     }
-    if (!moveFileEx(VLPath::ApplyLongPathRule(staged), VLPath::ApplyLongPathRule(target),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_DELAY_UNTIL_REBOOT)) {
+    if (!VLFileSystem::MoveFileWithFlags(staged, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_DELAY_UNTIL_REBOOT)) {
         VLLog::WriteFormat(L"CFilePlacer::ReplaceAtRestart", L"MoveFileExW to '%s' failed (error %d)", target,
                            static_cast<int>(::GetLastError()));
         return false;
@@ -363,8 +354,7 @@ CInstallFailure CFilePlacer::CopyCoreModulesOnce()
                     source, error,
                     VLString::Format(L"Could not read the package file '%s': %s", source, VLSystemErrorText(error))};
             }
-            VLString sysTarget = VLPath::ApplyLongPathRule(target);
-            ::SetFileAttributesW(sysTarget, FILE_ATTRIBUTE_NORMAL);
+            VLFileSystem::SetAttributes(target, FILE_ATTRIBUTE_NORMAL);
             DWORD error = ERROR_SUCCESS;
             if (!CopyNoting(journal, source, target, error)) {
                 VLLog::WriteFormat(L"CFilePlacer::CopyCoreModules", L"Copy to '%s' failed (error %d)", target,
@@ -372,7 +362,7 @@ CInstallFailure CFilePlacer::CopyCoreModulesOnce()
                 return {target, error,
                         VLString::Format(L"Could not copy '%s' to '%s': %s", source, target, VLSystemErrorText(error))};
             }
-            ::SetFileAttributesW(sysTarget, FILE_ATTRIBUTE_NORMAL);
+            VLFileSystem::SetAttributes(target, FILE_ATTRIBUTE_NORMAL);
         }
     }
     return {};
@@ -421,4 +411,39 @@ bool CFilePlacer::CopyCoreModules()
         VLLog::WriteFormat(L"CFilePlacer::CopyCoreModules", L"Cancelled by the user after: %s", failed.Text);
         return false;
     }
+}
+
+bool CFilePlacer::InstallSystemFiles(IEngineProgress* progress, const VLStringArray& systemFolders,
+                                     const VLString& fontsFolder, VLStringArray* registrationList)
+{
+    if (m_context.Portable)
+        return true;
+    IEngineHost* host = m_context.Host;
+    auto showError = [host](const wchar_t* text) {
+        if (!host)
+            return;
+        VLStringArray ok;
+        ok.Add(host->Translate(L"OK"));
+        host->MessageBox(host->Translate(L"Error"), host->Translate(text), ok);
+    };
+    for (int pass = 0; pass < systemFolders.GetCount(); ++pass) {
+        const VLString& system = systemFolders[pass];
+        if (system.IsEmpty()) {
+            showError(
+                L"The install wizard can not obtain the Windows system path. System files will not be installed.");
+            continue;
+        }
+        if (!CopyFolder(kModeCheckVersion, progress, system, m_context.InstallerFolder + L"System\\Check Version\\",
+                        registrationList) ||
+            !CopyFolder(kModeAlwaysOverwrite, progress, system,
+                        m_context.InstallerFolder + L"System\\Always Overwrite\\", registrationList))
+            return false;
+        if (fontsFolder.IsEmpty()) {
+            showError(L"The install wizard can not obtain the system font path. Custom fonts will not be installed.");
+            continue;
+        }
+        if (!CopyFolder(kModeFont, progress, fontsFolder, m_context.InstallerFolder + L"Fonts\\", registrationList))
+            return false;
+    }
+    return true;
 }

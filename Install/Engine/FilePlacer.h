@@ -76,14 +76,3 @@ private:
     VLString m_x64Folder;   // destination + "x64\": the 64-bit files
     VLString m_lastFolder;  // the folder created last: files of one folder come together
 };
-
-// The folders of the system passes as this build reaches them: on 64-bit
-// Windows the native system folder, then the 32-bit one (SysWOW64); on 32-bit
-// Windows the system folder, twice when Windows has the WOW64 redirection
-// switch (both passes then reach the same folder).
-VLStringArray VLSystemPassFolders();
-
-// Writes a shell link file (IShellLinkW, or IShellLinkA when that is
-// missing). Returns the HRESULT of the save or of the first failing step.
-HRESULT VLCreateShortcut(const VLString& linkFile, const VLString& target, const VLString& arguments,
-                         const VLString* iconFile);

@@ -6,6 +6,7 @@
 #include "CShellRegistration.h"
 #include "CVersionInfo.h"
 #include "FilePlacer.h"
+#include "SystemFiles.h"
 #include "ProductRecords.h"
 #include "ToolsEngineHost.h"
 #include "VLFileSystem.h"

@@ -1,7 +1,6 @@
 #include "PlacementRules.h"
 
 #include <cwchar>
-#include <cwctype>
 
 // "VLAudio.dll" is the audio engine module; the other six are named by the
 // product. Order matters: the copy goes in this order and stops at the first
@@ -13,11 +12,6 @@ const wchar_t* const kCoreModules[kCoreModuleCount] = {
 
 namespace {
 
-bool EqualNoCase(wchar_t a, wchar_t b)
-{
-    return a == b || std::towlower(a) == std::towlower(b);
-}
-
 bool ContainsCaseSensitive(const wchar_t* text, const wchar_t* part)
 {
     return text && std::wcsstr(text, part) != nullptr;
@@ -25,52 +19,17 @@ bool ContainsCaseSensitive(const wchar_t* text, const wchar_t* part)
 
 }  // namespace
 
-bool VLEndsWithNoCase(const wchar_t* text, const wchar_t* suffix)
-{
-    if (!text || !suffix)
-        return false;
-    size_t n = std::wcslen(text), m = std::wcslen(suffix);
-    if (m > n)
-        return false;
-    for (size_t i = 0; i < m; ++i)
-        if (!EqualNoCase(text[n - m + i], suffix[i]))
-            return false;
-    return true;
-}
-
-bool VLStartsWithNoCase(const wchar_t* text, const wchar_t* prefix)
-{
-    if (!text || !prefix)
-        return false;
-    for (; *prefix; ++text, ++prefix)
-        if (!*text || !EqualNoCase(*text, *prefix))
-            return false;
-    return true;
-}
-
-bool VLContainsNoCase(const wchar_t* text, const wchar_t* part)
-{
-    if (!text || !part)
-        return false;
-    if (!*part)
-        return true;
-    for (; *text; ++text)
-        if (VLStartsWithNoCase(text, part))
-            return true;
-    return false;
-}
-
 bool VLIs64BitTarget(const VLString& target, const VLString& x64Folder)
 {
-    if (!x64Folder.IsEmpty() && VLStartsWithNoCase(target, x64Folder))
+    if (!x64Folder.IsEmpty() && target.StartsWith(x64Folder, false))
         return true;
-    return VLEndsWithNoCase(target, L"\\VelmoraASIODriver64.dll");
+    return target.EndsWith(L"\\VelmoraASIODriver64.dll", false);
 }
 
 bool VLIsCoreModulePath(const VLString& source)
 {
     for (const wchar_t* name : kCoreModules)
-        if (VLContainsNoCase(source, name))
+        if (source.FindNoCase(name) >= 0)
             return true;
     return false;
 }
@@ -86,7 +45,7 @@ bool VLIsVersionCheckedPath(const VLString& source)
 
 bool VLIsShellExtension(const VLString& path)
 {
-    return VLEndsWithNoCase(path, L"VLShellExt.dll");
+    return path.EndsWith(L"VLShellExt.dll", false);
 }
 
 bool VLIsRegistrablePath(const VLString& source)
@@ -140,7 +99,7 @@ CCopyFailureOutcome VLDecideCopyFailure(bool replacedAtRestart, const VLString& 
     out.Deferred = true;
     if (VLIsShellExtension(source))
         out.ClearShellExtension = true;
-    else if (!VLContainsNoCase(target, L"Windows\\Fonts"))
+    else if (target.FindNoCase(L"Windows\\Fonts") < 0)
         out.SetRestartRequired = true;  // fonts are taken up without a restart
     return out;
 }

@@ -77,10 +77,6 @@ bool VLIsShellExtension(const VLString& path);
 CPlacementDecision VLDecidePlacement(const CPlaceInput& in, IFileVersionSource& versions);
 ERegistration VLDecideRegistration(const VLString& source, bool deferred, bool is64BitFile, bool haveRegistrationList);
 
-// Small case rules shared by the engine.
-bool VLEndsWithNoCase(const wchar_t* text, const wchar_t* suffix);
-bool VLStartsWithNoCase(const wchar_t* text, const wchar_t* prefix);
-bool VLContainsNoCase(const wchar_t* text, const wchar_t* part);
 
 // Why a copy failed. Only a target that another program holds open may wait
 // for the restart or the completion program; anything else (a full disk, a

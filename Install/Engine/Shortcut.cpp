@@ -1,4 +1,4 @@
-#include "FilePlacer.h"
+#include "Shortcut.h"
 
 #include "VLHandle.h"
 

@@ -1,4 +1,4 @@
-#include "FilePlacer.h"
+#include "SystemFiles.h"
 
 #include "VLFolders.h"
 #include "VLPath.h"
@@ -32,39 +32,4 @@ VLStringArray VLSystemPassFolders()
         folders.Add(system);
     }
     return folders;
-}
-
-bool CFilePlacer::InstallSystemFiles(IEngineProgress* progress, const VLStringArray& systemFolders,
-                                     const VLString& fontsFolder, VLStringArray* registrationList)
-{
-    if (m_context.Portable)
-        return true;
-    IEngineHost* host = m_context.Host;
-    auto showError = [host](const wchar_t* text) {
-        if (!host)
-            return;
-        VLStringArray ok;
-        ok.Add(host->Translate(L"OK"));
-        host->MessageBox(host->Translate(L"Error"), host->Translate(text), ok);
-    };
-    for (int pass = 0; pass < systemFolders.GetCount(); ++pass) {
-        const VLString& system = systemFolders[pass];
-        if (system.IsEmpty()) {
-            showError(
-                L"The install wizard can not obtain the Windows system path. System files will not be installed.");
-            continue;
-        }
-        if (!CopyFolder(kModeCheckVersion, progress, system, m_context.InstallerFolder + L"System\\Check Version\\",
-                        registrationList) ||
-            !CopyFolder(kModeAlwaysOverwrite, progress, system,
-                        m_context.InstallerFolder + L"System\\Always Overwrite\\", registrationList))
-            return false;
-        if (fontsFolder.IsEmpty()) {
-            showError(L"The install wizard can not obtain the system font path. Custom fonts will not be installed.");
-            continue;
-        }
-        if (!CopyFolder(kModeFont, progress, fontsFolder, m_context.InstallerFolder + L"Fonts\\", registrationList))
-            return false;
-    }
-    return true;
 }

@@ -1,6 +1,6 @@
 // Shell links written and read back through the shell's own link object.
 #include "EngineTestSupport.h"
-#include "FilePlacer.h"
+#include "Shortcut.h"
 #include "VLHandle.h"
 
 #include <shlobj.h>

@@ -4,6 +4,7 @@
 #include "CVersionInfo.h"
 #include "EngineTestSupport.h"
 #include "FilePlacer.h"
+#include "SystemFiles.h"
 #include "VLFileSystem.h"
 #include "VLPath.h"
 
