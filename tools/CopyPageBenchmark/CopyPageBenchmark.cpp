@@ -387,6 +387,13 @@ int wmain(int argc, wchar_t** argv)
         "<Product><Features></Features><InstallToPath>C:\\VLCopyBench\\Installed</InstallToPath></Product>\n"
         "</VLIC>\n";
     WriteBytes(kPackage + L"Install.xml", xml, sizeof xml - 1);
+    // An install needs the seven core modules (and their 64-bit twins).
+    ::CreateDirectoryW((kPackage + L"Quenbox\\x64").c_str(), nullptr);
+    for (const wchar_t* core : {L"VLAudio.dll", L"VLImage.dll", L"VLReader.dll", L"VLDisc.dll", L"VLPlayer.dll",
+                                L"VLWMFactory.dll", L"VLTelevision.dll"}) {
+        WriteBytes(kPackage + L"Quenbox\\" + core, "core", 4);
+        WriteBytes(kPackage + L"Quenbox\\x64\\" + core, "core", 4);
+    }
     std::vector<SourceFile> files = MakeTree();
     PROCESS_MEMORY_COUNTERS before{sizeof before};
     ::GetProcessMemoryInfo(::GetCurrentProcess(), &before, sizeof before);
