@@ -15,7 +15,6 @@
 #include "CWizardServices.h"
 #include "StandinJournal.h"
 #include "ToolsModuleFixture.h"
-#include "VLLayoutUnits.h"
 #include "VLProcessRecord.h"
 #include "VLTestFiles.h"
 #include "VLTestPackages.h"
@@ -42,7 +41,7 @@ std::wstring Standin(const wchar_t* name)
     return BuildPath((std::wstring(L"standins\\") + name).c_str());
 }
 
-// The copy step writes its records as REG_SZ.
+// A string as the product's programs read it (REG_EXPAND_SZ expanded).
 std::wstring ReadRegText(HKEY root, const std::wstring& key, const wchar_t* name)
 {
     return RegText(root, key, name, RRF_RT_REG_SZ);
@@ -97,8 +96,6 @@ class CopyPageTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        VLLayoutUnits::EnableDpiAwareness();
-        s_com = ::OleInitialize(nullptr);
         DeleteTree(kRoot);
         ::CreateDirectoryW(kRoot.c_str(), nullptr);
         ASSERT_TRUE(MakePackage(kPackage, ""));
@@ -129,8 +126,6 @@ protected:
         s_toolsModule.Unload();
         CleanRegistry();
         DeleteTree(kRoot);
-        if (SUCCEEDED(s_com))
-            ::OleUninitialize();
     }
     void SetUp() override
     {
@@ -174,11 +169,9 @@ protected:
         return run;
     }
 
-    static HRESULT s_com;
     static ToolsModuleFixture s_toolsModule;
 };
 
-HRESULT CopyPageTest::s_com = E_FAIL;
 ToolsModuleFixture CopyPageTest::s_toolsModule;
 
 }  // namespace

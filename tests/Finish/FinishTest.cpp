@@ -21,7 +21,6 @@
 #include "FilePlacer.h"
 #include "StandinJournal.h"
 #include "ToolsModuleFixture.h"
-#include "VLLayoutUnits.h"
 #include "VLSystemInfo.h"
 #include "VLTestAutomation.h"
 #include "VLTestFiles.h"
@@ -184,8 +183,6 @@ class FinishTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        VLLayoutUnits::EnableDpiAwareness();
-        s_com = ::OleInitialize(nullptr);
         ASSERT_TRUE(MakePackage(kPackage, "173"));
         ASSERT_TRUE(s_toolsModule.Load(kPackage)) << s_toolsModule.Error();
         ::SetEnvironmentVariableW(L"VL_STANDIN_JOURNAL", kJournal.c_str());
@@ -198,8 +195,6 @@ protected:
         DeleteTree(kPackage);
         ClearTree(kDestination);
         ::DeleteFileW(kJournal.c_str());
-        if (SUCCEEDED(s_com))
-            ::OleUninitialize();
     }
     void SetUp() override
     {
@@ -247,11 +242,9 @@ protected:
     CRecordingShutdown shutdown;
     bool restartNeeded = false;
     ECompletionMode mode = ECompletionMode::Nothing;
-    static HRESULT s_com;
     static ToolsModuleFixture s_toolsModule;
 };
 
-HRESULT FinishTest::s_com = E_FAIL;
 ToolsModuleFixture FinishTest::s_toolsModule;
 
 // The bytes of a UTF-16 LE text.

@@ -1,6 +1,9 @@
 #include "ToolsModuleFixture.h"
 
+#include "VLLayoutUnits.h"
 #include "VLTestText.h"
+
+#include <ole2.h>
 
 namespace vltest {
 
@@ -19,10 +22,13 @@ struct ErrorText final : IVLTextSink {
 bool ToolsModuleFixture::Load(const std::wstring& packageFolder)
 {
     Unload();
+    VLLayoutUnits::EnableDpiAwareness();
+    m_ole = SUCCEEDED(::OleInitialize(nullptr));
     const std::wstring path = packageFolder + L"Quenbox\\NuvicoreTools.dll";
     m_module = ::LoadLibraryW(path.c_str());
     if (m_module == nullptr) {
-        m_error = "cannot load " + Narrow(path) + " (error " + std::to_string(::GetLastError()) + ")";
+        const DWORD code = ::GetLastError();
+        m_error = "cannot load " + Narrow(path) + " (error " + std::to_string(code) + ")";
         return false;
     }
     auto entry = reinterpret_cast<VLGetToolsFn>(reinterpret_cast<void*>(::GetProcAddress(m_module, kVLToolsEntryName)));
@@ -52,6 +58,9 @@ void ToolsModuleFixture::Unload()
         ::FreeLibrary(m_module);
     m_tools = nullptr;
     m_module = nullptr;
+    if (m_ole)
+        ::OleUninitialize();
+    m_ole = false;
 }
 
 }  // namespace vltest

@@ -1,8 +1,9 @@
 #pragma once
-// The product tools module loaded from a package folder the way the
-// installer loads it, for tests and tools that run the wizard in their own
-// process: "<package>Quenbox\NuvicoreTools.dll", its tools for this host's
-// interface version, and the product of the package loaded.
+// The product tools module held as Setup.exe holds it, for tests and tools
+// that run the wizard in their own process. Load prepares this thread the
+// way Setup.exe does before it loads the module (DPI awareness, OLE), loads
+// "<package>Quenbox\NuvicoreTools.dll", takes its tools for this host's
+// interface version and loads the package's product.
 
 #include "VLToolsInterface.h"
 
@@ -23,11 +24,12 @@ public:
     bool Load(const std::wstring& packageFolder);
     IVLTools* Tools() const { return m_tools; }
     const std::string& Error() const { return m_error; }
-    // Detaches this process from the tools and frees the module; nothing
-    // when nothing is loaded.
+    // Detaches this process from the tools, frees the module and ends OLE
+    // when Load began it; nothing when nothing is loaded.
     void Unload();
 
 private:
+    bool m_ole = false;
     HMODULE m_module = nullptr;
     IVLTools* m_tools = nullptr;
     std::string m_error;

@@ -79,18 +79,24 @@ bool WriteBytes(const std::wstring& path, const std::string& bytes)
     return WriteBytes(path, bytes.data(), bytes.size());
 }
 
-std::string ReadBytes(const std::wstring& path)
+bool ReadBytes(const std::wstring& path, std::string& bytes, DWORD share)
 {
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return "<missing>";
-    std::string bytes;
-    char chunk[4096];
+        return false;
+    bytes.clear();
+    char chunk[65536];
     DWORD got = 0;
     while (::ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0)
         bytes.append(chunk, got);
     ::CloseHandle(file);
-    return bytes;
+    return true;
+}
+
+std::string ReadBytes(const std::wstring& path)
+{
+    std::string bytes;
+    return ReadBytes(path, bytes) ? bytes : "<missing>";
 }
 
 void ForEachFile(const std::wstring& folder, const std::wstring& relative,

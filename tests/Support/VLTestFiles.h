@@ -30,6 +30,9 @@ inline bool WriteText(const std::wstring& path, const std::string& text)
 {
     return WriteBytes(path, text);
 }
+// The whole file into `bytes`; false when it cannot be opened. `share` as
+// CreateFileW's: FILE_SHARE_WRITE also reads a file a program still writes.
+bool ReadBytes(const std::wstring& path, std::string& bytes, DWORD share = FILE_SHARE_READ);
 // The whole file; "<missing>" when it cannot be opened, so an expected empty
 // file is not mistaken for an absent one.
 std::string ReadBytes(const std::wstring& path);

@@ -2,11 +2,11 @@
 
 namespace vltest {
 
-std::wstring RegText(HKEY root, const std::wstring& key, const wchar_t* name, DWORD types)
+std::wstring RegText(HKEY root, const std::wstring& key, const wchar_t* name, DWORD flags)
 {
     wchar_t buffer[2048] = {};
     DWORD size = sizeof buffer;
-    if (::RegGetValueW(root, key.c_str(), name, types | RRF_NOEXPAND, nullptr, buffer, &size) != ERROR_SUCCESS)
+    if (::RegGetValueW(root, key.c_str(), name, flags, nullptr, buffer, &size) != ERROR_SUCCESS)
         return L"<missing>";
     return buffer;
 }

@@ -8,10 +8,11 @@
 
 namespace vltest {
 
-// A string value as stored (not expanded). "<missing>" when it is absent or
-// not of the `types` asked for (RRF_RT_* flags).
+// A string value; "<missing>" when it is absent or not of the types asked
+// for. `flags` are RegGetValueW's: by default either string type, as stored
+// (not expanded); RRF_RT_REG_SZ alone takes REG_EXPAND_SZ expanded.
 std::wstring RegText(HKEY root, const std::wstring& key, const wchar_t* name,
-                     DWORD types = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ);
+                     DWORD flags = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND);
 // A DWORD value; false, `value` untouched, when it is absent or of another type.
 bool RegDword(HKEY root, const std::wstring& key, const wchar_t* name, DWORD& value);
 // The same, `fallback` when it is absent.

@@ -15,7 +15,6 @@
 #include "CSelectPathPpg.h"
 #include "CWizardServices.h"
 #include "ToolsModuleFixture.h"
-#include "VLLayoutUnits.h"
 #include "VLTestAutomation.h"
 #include "VLTestFiles.h"
 #include "VLTestPackages.h"
@@ -32,8 +31,6 @@ class WizardTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        VLLayoutUnits::EnableDpiAwareness();
-        s_com = ::OleInitialize(nullptr);
         ASSERT_TRUE(MakePackage(kPackage, "173;176"));
         ASSERT_TRUE(s_toolsModule.Load(kPackage)) << s_toolsModule.Error();
     }
@@ -42,8 +39,6 @@ protected:
         s_toolsModule.Unload();
         CleanRegistry();
         DeleteTree(kPackage);
-        if (SUCCEEDED(s_com))
-            ::OleUninitialize();
     }
     void SetUp() override { CleanRegistry(); }
 
@@ -73,11 +68,9 @@ protected:
     }
 
     InstallOptionsData options;
-    static HRESULT s_com;
     static ToolsModuleFixture s_toolsModule;
 };
 
-HRESULT WizardTest::s_com = E_FAIL;
 ToolsModuleFixture WizardTest::s_toolsModule;
 
 const DWORD kPid = ::GetCurrentProcessId();

@@ -27,7 +27,6 @@
 #include "CInstallWizard.h"
 #include "CWizardServices.h"
 #include "ToolsModuleFixture.h"
-#include "VLLayoutUnits.h"
 #include "VLTestFiles.h"
 
 using vltest::DeleteTree;
@@ -344,8 +343,6 @@ int wmain(int argc, wchar_t** argv)
         return 2;
     }
     const int rounds = argc > 3 ? std::max(1, _wtoi(argv[3])) : 3;
-    VLLayoutUnits::EnableDpiAwareness();
-    ::OleInitialize(nullptr);
 
     DeleteTree(kRoot);
     ::CreateDirectoryW(kRoot.c_str(), nullptr);
@@ -442,6 +439,5 @@ int wmain(int argc, wchar_t** argv)
 
     toolsModule.Unload();
     DeleteTree(kRoot);
-    ::OleUninitialize();
     return 0;
 }
