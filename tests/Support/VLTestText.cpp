@@ -18,10 +18,14 @@ std::string Narrow(const std::wstring& text)
 std::wstring FromUnix(const char* variable, const wchar_t* tail)
 {
     const char* value = std::getenv(variable);
-    std::wstring path = L"Z:";
-    for (const char* p = value ? value : ""; *p; ++p)
-        path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
-    return path + tail;
+    const std::string unix = value ? value : "";
+    const int size = static_cast<int>(unix.size());
+    std::wstring folder(static_cast<size_t>(::MultiByteToWideChar(CP_UTF8, 0, unix.data(), size, nullptr, 0)), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, unix.data(), size, folder.data(), static_cast<int>(folder.size()));
+    for (wchar_t& c : folder)
+        if (c == L'/')
+            c = L'\\';
+    return L"Z:" + folder + tail;
 }
 
 std::wstring BuildPath(const wchar_t* relative)
