@@ -1,11 +1,14 @@
 // The command line: splitting the tail, joining for the switch parser, and
 // the switches, each as a table of cases.
 #include "InstallCommandLine.h"
+#include "VLTestText.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+using vltest::Narrow;
 
 namespace {
 
@@ -17,11 +20,6 @@ std::vector<std::wstring> Split(const wchar_t* tail)
     for (int i = 0; i < arguments.GetCount(); ++i)
         result.emplace_back(arguments[i].GetString());
     return result;
-}
-
-std::string Narrow(const std::wstring& text)
-{
-    return VLString(text.c_str()).ToUtf8();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "VLProcessRecord.h"
 #include "VLTestAutomation.h"
 #include "VLTestFiles.h"
+#include "VLTestPackages.h"
 #include "VLToolsHost.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@
 #include <string>
 #include <thread>
 
-using vltest::CopyTree;
+using vltest::CopySamplePackage;
 using vltest::DeleteTree;
 
 namespace {
@@ -26,13 +27,7 @@ class InstallAppTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* build = std::getenv("VL_BUILD_DIR");
-        std::wstring source = L"Z:";
-        for (const char* p = build != nullptr ? build : ""; *p; ++p)
-            source += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
-        source += L"\\test-package\\";
-        DeleteTree(kPackage);
-        CopyTree(source, kPackage);
+        ASSERT_TRUE(CopySamplePackage(kPackage));
         ASSERT_NE(GetFileAttributesW((kPackage + L"Quenbox\\NuvicoreTools.dll").c_str()), INVALID_FILE_ATTRIBUTES);
         SetInstallerFolder(kPackage.c_str());
         ResetInstallOptions();

@@ -5,6 +5,8 @@
 #include "VLProcessRecord.h"
 #include "VLTestAutomation.h"
 #include "VLTestFiles.h"
+#include "VLTestPackages.h"
+#include "VLTestText.h"
 
 #include <gtest/gtest.h>
 
@@ -20,38 +22,14 @@ constexpr DWORD kWait = 60000;  // a cold Wine start can be slow
 constexpr const wchar_t* kWizardClass = L"VLWizardPopupWnd";
 constexpr const wchar_t* kDialogClass = L"#32770";
 
-std::wstring FromEnvironmentPath(const char* variable, const wchar_t* tail)
-{
-    const char* value = std::getenv(variable);
-    std::wstring path = L"Z:";
-    for (const char* p = value != nullptr ? value : ""; *p; ++p)
-        path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
-    return path + tail;
-}
-
-void WriteFile(const std::wstring& path, const std::string& bytes)
-{
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(h);
-}
-
-std::string Narrow(const std::wstring& text)
-{
-    return VLString(text.c_str()).ToUtf8();
-}
-
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_source = FromEnvironmentPath("VL_BUILD_DIR", L"\\test-package\\");
+        m_source = SamplePackageFolder();
         ASSERT_TRUE(Exists(m_source + L"Setup.exe")) << "sample package missing: " << Narrow(m_source);
         m_package = L"C:\\vl-startup-test\\";
-        DeleteTree(m_package);
-        CopyTree(m_source, m_package);
+        ASSERT_TRUE(CopySamplePackage(m_package));
         RegDeleteTreeW(HKEY_LOCAL_MACHINE, VLProcessRecord::kInstallationsKey);
         // A language chosen by an earlier run would translate every box.
         RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Velmora Labs\\Quenbox\\Properties", L"Language");
@@ -199,7 +177,7 @@ TEST_F(StartupTest, ProductInformationThatFailsToLoadIsACriticalError)
         if (c.document == nullptr)
             DeleteFileW(document.c_str());
         else
-            WriteFile(document, c.document);
+            ASSERT_TRUE(WriteBytes(document, c.document));
         TestProcess setup;
         ASSERT_TRUE(setup.Start(Setup(), L""));
         AnswerBox(setup, L"Critical Error", c.error, L"OK");
@@ -261,7 +239,7 @@ TEST_F(StartupTest, OffersTheLanguageSelectionWhenTheConfigurationAsks)
     std::string xml =
         "<?xml version=\"1.0\"?>\n<VLIC version=\"1.0\"><Installer><ShowLanguageSelection>1</ShowLanguageSelection>"
         "</Installer></VLIC>\n";
-    WriteFile(m_package + L"Install.xml", xml);
+    ASSERT_TRUE(WriteBytes(m_package + L"Install.xml", xml));
     RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Velmora Labs\\Quenbox\\Properties");
     TestProcess setup;
     ASSERT_TRUE(setup.Start(Setup(), L""));

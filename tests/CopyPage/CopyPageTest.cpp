@@ -14,11 +14,14 @@
 #include "CInstallWizard.h"
 #include "CWizardServices.h"
 #include "StandinJournal.h"
-#include "VLLayoutUnits.h"
+#include "ToolsModuleFixture.h"
 #include "VLProcessRecord.h"
-#include "WizardTestPackage.h"
+#include "VLTestFiles.h"
+#include "VLTestPackages.h"
+#include "VLTestRegistry.h"
+#include "VLTestText.h"
 
-using namespace wizardtest;
+using namespace vltest;
 
 namespace {
 
@@ -27,16 +30,9 @@ const std::wstring kPackage = kRoot + L"Package\\";
 const std::wstring kDestination = kRoot + L"Installed\\";
 const std::wstring kJournal = kRoot + L"journal.txt";
 
-bool Exists(const std::wstring& path)
-{
-    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 bool Copy(const std::wstring& from, const std::wstring& to)
 {
-    size_t slash = to.rfind(L'\\');
-    for (size_t at = to.find(L'\\', 3); at != std::wstring::npos && at <= slash; at = to.find(L'\\', at + 1))
-        ::CreateDirectoryW(to.substr(0, at).c_str(), nullptr);
+    MakeFolders(to);
     return ::CopyFileW(from.c_str(), to.c_str(), FALSE) != 0;
 }
 
@@ -45,13 +41,10 @@ std::wstring Standin(const wchar_t* name)
     return BuildPath((std::wstring(L"standins\\") + name).c_str());
 }
 
+// A string as the product's programs read it (REG_EXPAND_SZ expanded).
 std::wstring ReadRegText(HKEY root, const std::wstring& key, const wchar_t* name)
 {
-    wchar_t buffer[1024] = {};
-    DWORD size = sizeof buffer;
-    if (::RegGetValueW(root, key.c_str(), name, RRF_RT_REG_SZ, nullptr, buffer, &size) != ERROR_SUCCESS)
-        return L"<missing>";
-    return buffer;
+    return RegText(root, key, name, RRF_RT_REG_SZ);
 }
 
 // Records each piece of later work with the page's status line and header
@@ -114,8 +107,6 @@ class CopyPageTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        VLLayoutUnits::EnableDpiAwareness();
-        s_com = ::OleInitialize(nullptr);
         DeleteTree(kRoot);
         ::CreateDirectoryW(kRoot.c_str(), nullptr);
         ASSERT_TRUE(MakePackage(kPackage, ""));
@@ -139,28 +130,13 @@ protected:
                              kPackage + L"Setup\\" + picture));
 
         ::SetEnvironmentVariableW(L"VL_STANDIN_JOURNAL", kJournal.c_str());
-        s_module = ::LoadLibraryW((kPackage + L"Quenbox\\NuvicoreTools.dll").c_str());
-        ASSERT_NE(s_module, nullptr);
-        auto entry =
-            reinterpret_cast<VLGetToolsFn>(reinterpret_cast<void*>(::GetProcAddress(s_module, kVLToolsEntryName)));
-        ASSERT_NE(entry, nullptr);
-        s_tools = entry(kVLToolsInterfaceVersion);
-        ASSERT_NE(s_tools, nullptr);
-        struct : IVLTextSink {
-            void Set(const wchar_t*, int) override {}
-        } error;
-        ASSERT_TRUE(s_tools->LoadProduct(L"", error));
+        ASSERT_TRUE(s_toolsModule.Load(kPackage)) << s_toolsModule.Error();
     }
     static void TearDownTestSuite()
     {
-        if (s_tools)
-            s_tools->Detach(::GetModuleHandleW(nullptr));
-        if (s_module)
-            ::FreeLibrary(s_module);
+        s_toolsModule.Unload();
         CleanRegistry();
         DeleteTree(kRoot);
-        if (SUCCEEDED(s_com))
-            ::OleUninitialize();
     }
     void SetUp() override
     {
@@ -174,7 +150,7 @@ protected:
     {
         options.Silent = true;
         RunResult run;
-        CWizardServices services(s_tools, kPackage.c_str());
+        CWizardServices services(s_toolsModule.Tools(), kPackage.c_str());
         CInstallWizard wizard(services, options);
         wizard.GetCopyAndInstallPage().SetInstallOperations(&steps);
         wizard.GetCopyAndInstallPage().SetStatusObserver(
@@ -204,14 +180,10 @@ protected:
         return run;
     }
 
-    static HRESULT s_com;
-    static HMODULE s_module;
-    static IVLTools* s_tools;
+    static ToolsModuleFixture s_toolsModule;
 };
 
-HRESULT CopyPageTest::s_com = E_FAIL;
-HMODULE CopyPageTest::s_module = nullptr;
-IVLTools* CopyPageTest::s_tools = nullptr;
+ToolsModuleFixture CopyPageTest::s_toolsModule;
 
 }  // namespace
 
@@ -368,15 +340,16 @@ TEST_F(CopyPageTest, SilentRunWalksTheStepsInOrderAndInstalls)
     EXPECT_EQ(effects, 1);
 
     // The records of the copy step.
-    const std::wstring uninstall = std::wstring(kUninstallKey) + L"\\Auralis 22";
+    const std::wstring uninstall = kUninstallKey;
     EXPECT_EQ(ReadRegText(HKEY_LOCAL_MACHINE, uninstall, L"DisplayName"), L"Auralis 22");
     EXPECT_EQ(ReadRegText(HKEY_LOCAL_MACHINE, uninstall, L"InstallLocation"), kDestination);
     EXPECT_EQ(ReadRegText(HKEY_LOCAL_MACHINE, uninstall, L"UninstallString"), kDestination + L"VLMediaUninstall.exe");
     EXPECT_EQ(
         ReadRegText(HKEY_LOCAL_MACHINE, L"Software\\Velmora Labs\\Nuvicore\\Installations\\Auralis 22", L"Version"),
         L"22.0.1");
-    EXPECT_EQ(ReadRegText(HKEY_CURRENT_USER, std::wstring(kSettingsKey) + L"\\Installer", L"Install Directory"),
-              kDestination);
+    EXPECT_EQ(
+        ReadRegText(HKEY_CURRENT_USER, std::wstring(kWizardTestSettingsKey) + L"\\Installer", L"Install Directory"),
+        kDestination);
 
     // The product's programs find this installation.
     EXPECT_EQ(std::wstring(VLProcessRecord::Get().GetInstallPath().GetString()), kDestination);

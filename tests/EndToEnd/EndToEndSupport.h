@@ -1,10 +1,13 @@
 #pragma once
-// What the tests of the real Setup.exe in the end-to-end prefix share: the
-// package copy, registry reads, files held open, the run with its boxes and
+// What the tests of the real Setup.exe in the end-to-end prefix share:
+// files held open, forgetting an installation, the run with its boxes and
 // the installer's log.
 
 #include "VLTestAutomation.h"
 #include "VLTestFiles.h"
+#include "VLTestPackages.h"
+#include "VLTestRegistry.h"
+#include "VLTestText.h"
 
 #include <windows.h>
 
@@ -16,21 +19,6 @@ namespace e2e {
 
 constexpr DWORD kWait = 120000;          // a cold start in a fresh prefix is slow
 extern const std::wstring kDestination;  // the default install folder
-extern const wchar_t kSettingsKey[];
-extern const wchar_t kUninstallKey[];
-extern const wchar_t kInstallationsKey[];
-
-// A path below the folder named by an environment variable (a Unix path).
-std::wstring FromUnix(const char* variable, const wchar_t* tail);
-std::string Narrow(const std::wstring& text);
-LONGLONG SizeOf(const std::wstring& path);
-// Relative paths of every file below folder (with a trailing backslash).
-void ListFiles(const std::wstring& folder, const std::wstring& relative, std::vector<std::wstring>& files);
-bool WriteText(const std::wstring& path, const std::string& text);
-// "<missing>" when the value is not there.
-std::wstring RegText(HKEY root, const std::wstring& key, const wchar_t* name);
-bool RegDword(HKEY root, const std::wstring& key, const wchar_t* name, DWORD& value);
-bool KeyExists(HKEY root, const std::wstring& key);
 
 // A file held open without any sharing until the object goes.
 class HeldFile {
@@ -46,8 +34,6 @@ private:
     HANDLE m_handle;
 };
 
-// Copies the sample package of the build into `package` (emptied first).
-bool CopySamplePackage(const std::wstring& package);
 // Deletes the default install folder and every record and setting of the product.
 void ForgetInstallation();
 

@@ -20,7 +20,6 @@
 #include <vector>
 
 using namespace vltest;
-using wizardtest::NoBox;
 
 namespace {
 
@@ -206,7 +205,7 @@ TEST_F(EndToEndTest, SilentInstallPlacesEveryFileAndWritesTheRecords)
     DWORD os = 0;
     EXPECT_TRUE(RegDword(HKEY_LOCAL_MACHINE, record, L"OS Version", os));
     EXPECT_GE(os, 1000u);
-    const std::wstring installer = std::wstring(kSettingsKey) + L"\\Installer";
+    const std::wstring installer = std::wstring(kSampleSettingsKey) + L"\\Installer";
     EXPECT_EQ(RegText(HKEY_CURRENT_USER, installer, L"Distributor ID"), L"ACME");
     EXPECT_EQ(RegText(HKEY_CURRENT_USER, installer, L"Install Directory"), kDestination);
 
@@ -249,7 +248,7 @@ TEST_F(EndToEndTest, TargetHeldOpenIsReplacedAtRestart)
                          L"PendingFileRenameOperations");
     const std::wstring module = kDestination + L"Plugins\\DSP\\VLEqualizer.dll";
     ::SHCreateDirectoryExW(nullptr, (kDestination + L"Plugins\\DSP").c_str(), nullptr);
-    const std::wstring finalize = std::wstring(kSettingsKey) + L"\\Installer\\Finalize";
+    const std::wstring finalize = std::wstring(kSampleSettingsKey) + L"\\Installer\\Finalize";
     ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, finalize.c_str());
     HeldFile held(target);
     HeldFile heldModule(module);
@@ -349,7 +348,6 @@ TEST_F(EndToEndTest, LockedCoreModuleWaitedForWhenSilentRetryThenCancelWhenNot)
 
 TEST_F(EndToEndTest, PortableInstallLeavesSystemFilesFontsAndRecordsAlone)
 {
-    using namespace wizardtest;
     ForgetInstallation();
     const std::wstring portable = L"C:\\Portable Auralis\\";
     DeleteTree(portable);
@@ -389,6 +387,7 @@ TEST_F(EndToEndTest, PortableInstallLeavesSystemFilesFontsAndRecordsAlone)
     EXPECT_NE(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kInstallationsKey, 0, KEY_READ, &key), ERROR_SUCCESS);
     if (key)
         ::RegCloseKey(key);
-    EXPECT_EQ(RegText(HKEY_CURRENT_USER, std::wstring(kSettingsKey) + L"\\Installer", L"Install Directory"), portable);
+    EXPECT_EQ(RegText(HKEY_CURRENT_USER, std::wstring(kSampleSettingsKey) + L"\\Installer", L"Install Directory"),
+              portable);
     DeleteTree(portable);
 }

@@ -76,7 +76,7 @@ protected:
     {
         EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
         EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kInstallationsKey));
-        EXPECT_EQ(RegText(HKEY_CURRENT_USER, std::wstring(kSettingsKey) + L"\\Installer", L"Install Directory"),
+        EXPECT_EQ(RegText(HKEY_CURRENT_USER, std::wstring(kSampleSettingsKey) + L"\\Installer", L"Install Directory"),
                   L"<missing>");
     }
 
@@ -164,7 +164,8 @@ TEST_F(InstallFailureTest, UnreadablePackageFileFailsAndKeepsTheEarlierInstallat
     EXPECT_TRUE(Exists(kDestination + L"Auralis.exe"));
     EXPECT_EQ(RegText(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayName"), L"Auralis 22");
     EXPECT_EQ(RegText(HKEY_LOCAL_MACHINE, record, L"Path"), kDestination);
-    EXPECT_EQ(RegText(HKEY_CURRENT_USER, std::wstring(kSettingsKey) + L"\\Installer", L"Distributor ID"), L"FIRST");
+    EXPECT_EQ(RegText(HKEY_CURRENT_USER, std::wstring(kSampleSettingsKey) + L"\\Installer", L"Distributor ID"),
+              L"FIRST");
 }
 
 // A core module missing from the package (here a dangling name: the file is
@@ -232,7 +233,6 @@ TEST_F(InstallFailureTest, SecondSilentInstanceEndsWith1618WithoutABox)
 // button anyway (as automation tools send it) changes nothing.
 TEST_F(InstallFailureTest, ClickOnTheDisabledCancelDuringTheCopyChangesNothing)
 {
-    using namespace wizardtest;
     WriteInstallXml("", 5000);
     int clicks = 0;
     SetupRun run = RunSetup(kPackage, L"/Silent", [&](TestProcess& setup) {

@@ -3,11 +3,11 @@
 #include "VLFileSystem.h"
 #include "VLPath.h"
 #include "VLHandle.h"
+#include "VLTestText.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
-#include <cstdlib>
 #include <cstring>
 
 std::wstring Str(const VLString& s)
@@ -56,12 +56,7 @@ VLString ScratchFolder(const wchar_t* suffix)
 
 VLString ModulesFolder()
 {
-    const char* build = std::getenv("VL_BUILD_DIR");
-    std::string unix = build ? build : "";
-    for (char& c : unix)
-        if (c == '/')
-            c = '\\';
-    return VLString(L"Z:") + VLString::FromUtf8(unix.c_str()) + L"\\tests\\Engine\\modules\\";
+    return vltest::BuildPath(L"tests\\Engine\\modules\\").c_str();
 }
 
 void WriteTextFile(const VLString& path, const char* text)

@@ -5,10 +5,10 @@
 #include "ToolsEngineHost.h"
 #include "VLFileSystem.h"
 #include "VLHandle.h"
+#include "VLTestRegistry.h"
+#include "VLTestText.h"
 
 #include <windows.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -21,19 +21,12 @@ const char kProductDocument[] =
 
 VLString ToolsModulePath()
 {
-    const char* build = std::getenv("VL_BUILD_DIR");
-    std::string unix = build ? build : "";
-    for (char& c : unix)
-        if (c == '/')
-            c = '\\';
-    return VLString(L"Z:") + VLString::FromUtf8(unix.c_str()) + L"\\ProductModules\\NuvicoreTools.dll";
+    return vltest::BuildPath(L"ProductModules\\NuvicoreTools.dll").c_str();
 }
 
 DWORD ReadDword(HKEY root, const std::wstring& key, const wchar_t* name)
 {
-    DWORD value = 0xFFFFFFFF, size = sizeof(value);
-    ::RegGetValueW(root, key.c_str(), name, RRF_RT_REG_DWORD, nullptr, &value, &size);
-    return value;
+    return vltest::RegDwordOr(root, key, name, 0xFFFFFFFF);
 }
 
 std::wstring ReadText(HKEY root, const std::wstring& key, const wchar_t* name, DWORD* type = nullptr)

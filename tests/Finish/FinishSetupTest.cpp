@@ -6,82 +6,31 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "StandinJournal.h"
 #include "VLTestAutomation.h"
+#include "VLTestFiles.h"
+#include "VLTestPackages.h"
+#include "VLTestRegistry.h"
+#include "VLTestText.h"
 #include "WizardDriver.h"
-#include "WizardTestPackage.h"
 
-using namespace wizardtest;
+using namespace vltest;
 
 namespace {
 
 const std::wstring kPackage = L"C:\\VLFinishSetup\\";
 const std::wstring kDestination = L"C:\\VLFinishSetup Dest\\Auralis 22\\";
 const std::wstring kJournal = L"C:\\VLFinishSetup Journal.txt";
-const wchar_t kProductKey[] = L"Software\\Velmora Labs\\Quenbox";
-const wchar_t kUninstall[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Auralis 22";
-
-bool CopyTree(const std::wstring& from, const std::wstring& to)
-{
-    ::CreateDirectoryW(to.c_str(), nullptr);
-    WIN32_FIND_DATAW found;
-    HANDLE find = ::FindFirstFileW((from + L"*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return false;
-    bool ok = true;
-    do {
-        std::wstring name = found.cFileName;
-        if (name == L"." || name == L"..")
-            continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            ok = CopyTree(from + name + L"\\", to + name + L"\\") && ok;
-        else
-            ok = ::CopyFileW((from + name).c_str(), (to + name).c_str(), FALSE) && ok;
-    } while (::FindNextFileW(find, &found));
-    ::FindClose(find);
-    return ok;
-}
-
-std::string ReadBytes(const std::wstring& path)
-{
-    std::string bytes;
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return bytes;
-    char chunk[4096];
-    DWORD got = 0;
-    while (::ReadFile(file, chunk, sizeof(chunk), &got, nullptr) && got > 0)
-        bytes.append(chunk, got);
-    ::CloseHandle(file);
-    return bytes;
-}
-
-std::wstring ReadText(HKEY root, const std::wstring& key, const wchar_t* name)
-{
-    wchar_t data[1024] = {};
-    DWORD size = sizeof(data);
-    if (::RegGetValueW(root, key.c_str(), name, RRF_RT_REG_SZ, nullptr, data, &size) != ERROR_SUCCESS)
-        return L"<none>";
-    return data;
-}
-
-DWORD ReadDword(HKEY root, const std::wstring& key, const wchar_t* name)
-{
-    DWORD value = 0xFFFFFFFF, size = sizeof(value);
-    ::RegGetValueW(root, key.c_str(), name, RRF_RT_REG_DWORD, nullptr, &value, &size);
-    return value;
-}
 
 void Clean()
 {
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, kProductKey);
-    ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, kProductKey);
-    ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, kUninstall);
-    ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\Velmora Labs\\Nuvicore\\Installations\\Auralis 22");
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, kSampleSettingsKey);
+    ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, kSampleSettingsKey);
+    ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, kUninstallKey);
+    ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, (std::wstring(kInstallationsKey) + L"\\Auralis 22").c_str());
     ::SetFileAttributesW(kDestination.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteTree(kDestination);
     DeleteTree(L"C:\\VLFinishSetup Dest\\");
@@ -89,27 +38,15 @@ void Clean()
     ::DeleteFileW(kJournal.c_str());
 }
 
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());  // for messages only
-}
-
-std::wstring PageTitle(HWND wizard)
-{
-    std::wstring header = Header(wizard);
-    size_t end = header.find(L"</b>");
-    return header.rfind(L"<b>", 0) == 0 && end != std::wstring::npos ? header.substr(3, end - 3) : header;
-}
-
 }  // namespace
 
 TEST(FinishSetup, InteractiveInstallEndsWithFinishTxtNamingTheMainProgram)
 {
     Clean();
-    ASSERT_TRUE(CopyTree(BuildPath(L"test-package\\"), kPackage));
+    ASSERT_TRUE(CopySamplePackage(kPackage));
     ::SetEnvironmentVariableW(L"VL_STANDIN_JOURNAL", kJournal.c_str());
 
-    vltest::TestProcess setup;
+    TestProcess setup;
     ASSERT_TRUE(setup.Start(kPackage + L"Setup.exe", L""));
     HWND w = WaitForWizard(setup.Id(), 60000);
     ASSERT_NE(w, nullptr);
@@ -118,9 +55,7 @@ TEST(FinishSetup, InteractiveInstallEndsWithFinishTxtNamingTheMainProgram)
                   Click(w, L"Custom") && Click(w, L"Next >");
     ASSERT_TRUE(toCopy);
     // The custom page shares the setup-type header; its choice appears when it is shown.
-    for (int i = 0; i < 200 && !FindButton(w, L"Portable install"); ++i)
-        ::Sleep(25);
-    ::Sleep(400);
+    WaitForButton(w, L"Portable install");
     ASSERT_TRUE(Click(w, L"Next >"));
     ASSERT_TRUE(WaitForPage(w, L"Destination Folder"));
     ASSERT_TRUE(TypeFolder(w, kDestination.c_str()));
@@ -140,9 +75,9 @@ TEST(FinishSetup, InteractiveInstallEndsWithFinishTxtNamingTheMainProgram)
         }
         if (title == L"Install Complete")
             break;
-        std::vector<HWND> boxes = vltest::FindProcessWindows(setup.Id(), L"#32770");
+        std::vector<HWND> boxes = FindProcessWindows(setup.Id(), L"#32770");
         if (!boxes.empty()) {
-            vltest::DialogContent box = vltest::ReadDialog(boxes.front());
+            DialogContent box = ReadDialog(boxes.front());
             boxText = box.caption + L": " + box.text;
             break;
         }
@@ -174,10 +109,12 @@ TEST(FinishSetup, InteractiveInstallEndsWithFinishTxtNamingTheMainProgram)
                         kDestination + L"Auralis.exe";
     EXPECT_EQ(ReadBytes(kPackage + L"Finish.txt"),
               std::string(reinterpret_cast<const char*>(want.data()), want.size() * sizeof(wchar_t)));
-    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kUninstall, L"InstallLocation"), kDestination);
-    EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, std::wstring(kProductKey) + L"\\Properties", L"Install - First Install"),
+    EXPECT_EQ(RegText(HKEY_LOCAL_MACHINE, kUninstallKey, L"InstallLocation", RRF_RT_REG_SZ), kDestination);
+    EXPECT_EQ(RegDwordOr(HKEY_CURRENT_USER, std::wstring(kSampleSettingsKey) + L"\\Properties",
+                         L"Install - First Install", 0xFFFFFFFF),
               1u);
-    EXPECT_EQ(ReadDword(HKEY_LOCAL_MACHINE, std::wstring(kProductKey) + L"\\Installer", L"Install - Install Count"),
+    EXPECT_EQ(RegDwordOr(HKEY_LOCAL_MACHINE, std::wstring(kSampleSettingsKey) + L"\\Installer",
+                         L"Install - Install Count", 0xFFFFFFFF),
               1u);
     bool registered = false;
     for (const StandinJournalEntry& e : StandinJournalRead(kJournal))

@@ -21,13 +21,15 @@
 #include "ComponentRunner.h"
 #include "FilePlacer.h"
 #include "StandinJournal.h"
-#include "VLLayoutUnits.h"
+#include "ToolsModuleFixture.h"
 #include "VLSystemInfo.h"
 #include "VLTestAutomation.h"
+#include "VLTestFiles.h"
+#include "VLTestPackages.h"
+#include "VLTestText.h"
 #include "WizardDriver.h"
-#include "WizardTestPackage.h"
 
-using namespace wizardtest;
+using namespace vltest;
 
 namespace {
 
@@ -40,25 +42,6 @@ const DWORD kPid = ::GetCurrentProcessId();
 std::wstring Str(const VLString& s)
 {
     return s.GetString();
-}
-
-std::string ReadBytes(const std::wstring& path)
-{
-    std::string bytes;
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return bytes;
-    char chunk[4096];
-    DWORD got = 0;
-    while (::ReadFile(file, chunk, sizeof(chunk), &got, nullptr) && got > 0)
-        bytes.append(chunk, got);
-    ::CloseHandle(file);
-    return bytes;
-}
-
-bool Exists(const std::wstring& path)
-{
-    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // Values of a key as name -> text (REG_SZ only); empty when the key is missing.
@@ -94,7 +77,7 @@ std::wstring RunOnceEntry()
 
 std::wstring SettingsPath(const wchar_t* section)
 {
-    return std::wstring(kSettingsKey) + L"\\" + section;
+    return std::wstring(kWizardTestSettingsKey) + L"\\" + section;
 }
 
 // The stand-in starts recorded since the journal was last cleared.
@@ -141,7 +124,7 @@ std::vector<std::wstring> StaticTexts(HWND window)
             wchar_t name[32] = {};
             ::GetClassNameW(child, name, 32);
             if (_wcsicmp(name, L"Static") == 0 && ::IsWindowVisible(child))
-                reinterpret_cast<std::vector<std::wstring>*>(param)->push_back(vltest::WindowText(child));
+                reinterpret_cast<std::vector<std::wstring>*>(param)->push_back(WindowText(child));
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&texts));
@@ -159,10 +142,7 @@ void Screenshot(HWND window, const char* name)
     const char* dir = std::getenv("VL_SCREENSHOT_DIR");
     if (!dir || !*dir)
         return;
-    std::wstring path = L"Z:";
-    for (const char* p = dir; *p; ++p)
-        path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
-    path += L"\\";
+    std::wstring path = FromUnix("VL_SCREENSHOT_DIR", L"\\");
     for (const char* p = name; *p; ++p)
         path += static_cast<wchar_t>(*p);
     path += L".bmp";
@@ -204,35 +184,18 @@ class FinishTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        VLLayoutUnits::EnableDpiAwareness();
-        s_com = ::OleInitialize(nullptr);
         ASSERT_TRUE(MakePackage(kPackage, "173"));
-        s_module = ::LoadLibraryW((kPackage + L"Quenbox\\NuvicoreTools.dll").c_str());
-        ASSERT_NE(s_module, nullptr);
-        auto entry =
-            reinterpret_cast<VLGetToolsFn>(reinterpret_cast<void*>(::GetProcAddress(s_module, kVLToolsEntryName)));
-        ASSERT_NE(entry, nullptr);
-        s_tools = entry(kVLToolsInterfaceVersion);
-        ASSERT_NE(s_tools, nullptr);
-        struct : IVLTextSink {
-            void Set(const wchar_t*, int) override {}
-        } error;
-        ASSERT_TRUE(s_tools->LoadProduct(L"", error));
+        ASSERT_TRUE(s_toolsModule.Load(kPackage)) << s_toolsModule.Error();
         ::SetEnvironmentVariableW(L"VL_STANDIN_JOURNAL", kJournal.c_str());
     }
     static void TearDownTestSuite()
     {
-        if (s_tools)
-            s_tools->Detach(::GetModuleHandleW(nullptr));
-        if (s_module)
-            ::FreeLibrary(s_module);
+        s_toolsModule.Unload();
         CleanRegistry();
         ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunOnceKey, L"Install Wizard Completion");
         DeleteTree(kPackage);
         ClearTree(kDestination);
         ::DeleteFileW(kJournal.c_str());
-        if (SUCCEEDED(s_com))
-            ::OleUninitialize();
     }
     void SetUp() override
     {
@@ -251,7 +214,7 @@ protected:
     // script leaves running is ended with 99.
     int RunFinishPage(const std::function<void(HWND)>& script)
     {
-        CWizardServices services(s_tools, kPackage.c_str());
+        CWizardServices services(s_toolsModule.Tools(), kPackage.c_str());
         CInstallWizard wizard(services, options);
         auto* finish = dynamic_cast<CFinishPpg*>(wizard.GetPageAt(wizard.GetPageCount() - 1));
         EXPECT_NE(finish, nullptr);
@@ -280,14 +243,10 @@ protected:
     CRecordingShutdown shutdown;
     bool restartNeeded = false;
     ECompletionMode mode = ECompletionMode::Nothing;
-    static HRESULT s_com;
-    static HMODULE s_module;
-    static IVLTools* s_tools;
+    static ToolsModuleFixture s_toolsModule;
 };
 
-HRESULT FinishTest::s_com = E_FAIL;
-HMODULE FinishTest::s_module = nullptr;
-IVLTools* FinishTest::s_tools = nullptr;
+ToolsModuleFixture FinishTest::s_toolsModule;
 
 // The bytes of a UTF-16 LE text.
 std::string Utf16Le(const std::wstring& text)
@@ -377,7 +336,7 @@ TEST_F(FinishTest, FinalizeValuesAndRunOnceAfterAnInstallWithAFileInUse)
     ::CreateDirectoryW((kPackage + L"Packages").c_str(), nullptr);
     ASSERT_TRUE(WriteBytes((kPackage + L"Packages\\Dark.qbp").c_str(), "package"));
 
-    VLToolsHost toolsHost(s_tools);
+    VLToolsHost toolsHost(s_toolsModule.Tools());
     CToolsEngineHost host(toolsHost);
     CInstallContext context;
     context.InstallerFolder = kPackage.c_str();
@@ -438,7 +397,7 @@ TEST_F(FinishTest, FinalizeValuesAndRunOnceAfterAnInstallWithAFileInUse)
 
 TEST_F(FinishTest, NothingDeferredWritesNoFinalizeValuesAndNoRunOnceEntry)
 {
-    VLToolsHost toolsHost(s_tools);
+    VLToolsHost toolsHost(s_toolsModule.Tools());
     CToolsEngineHost host(toolsHost);
     CInstallContext context;
     VLBuildInstallContext(context, options, kPackage.c_str(), toolsHost);

@@ -4,6 +4,7 @@
 // services and named locks.
 #include "VLTestAutomation.h"
 #include "VLTestFiles.h"
+#include "VLTestText.h"
 #include "VLToolsInterface.h"
 
 #include "VLString.h"
@@ -37,22 +38,9 @@ struct List final : IVLListSink {
     }
 };
 
-void WriteFile(const std::wstring& path, const std::string& bytes)
-{
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE) << VLString(path.c_str()).ToUtf8();
-    DWORD written = 0;
-    ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(h);
-}
-
 std::wstring BuiltModule()
 {
-    const char* build = std::getenv("VL_BUILD_DIR");
-    std::wstring path = L"Z:";
-    for (const char* p = build != nullptr ? build : ""; *p; ++p)
-        path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
-    return path + L"\\ProductModules\\NuvicoreTools.dll";
+    return BuildPath(L"ProductModules\\NuvicoreTools.dll");
 }
 
 const char* const kProductDocument =
@@ -75,15 +63,16 @@ protected:
         CreateDirectoryW((kModuleFolder + L"Languages").c_str(), nullptr);
         ASSERT_TRUE(CopyFileW(BuiltModule().c_str(), (kModuleFolder + L"NuvicoreTools.dll").c_str(), FALSE))
             << VLString(BuiltModule().c_str()).ToUtf8();
-        WriteFile(kModuleFolder + L"Product.ini", kProductDocument);
-        WriteFile(kModuleFolder + L"Languages\\Deutsch.txt",
-                  "Cancel=Abbrechen\nYes=Ja\nNo=Nein\nLine\\r\\nbreak=Zeilen\\r\\numbruch\nA\\=B=A gleich B\n");
-        WriteFile(kPackage + L"Install.xml",
-                  "<?xml version=\"1.0\"?>\n<VLIC version=\"1.0\">\n"
-                  "<Installer><ShowLanguageSelection>1</ShowLanguageSelection><PromoCount> 7 </PromoCount>"
-                  "<Empty></Empty></Installer>\n"
-                  "<General><MegaSkin>Blue &amp; Gold</MegaSkin></General>\n"
-                  "<Product><Features>18; 173;176</Features></Product>\n</VLIC>\n");
+        ASSERT_TRUE(WriteBytes(kModuleFolder + L"Product.ini", kProductDocument));
+        ASSERT_TRUE(
+            WriteBytes(kModuleFolder + L"Languages\\Deutsch.txt",
+                       "Cancel=Abbrechen\nYes=Ja\nNo=Nein\nLine\\r\\nbreak=Zeilen\\r\\numbruch\nA\\=B=A gleich B\n"));
+        ASSERT_TRUE(WriteBytes(kPackage + L"Install.xml",
+                               "<?xml version=\"1.0\"?>\n<VLIC version=\"1.0\">\n"
+                               "<Installer><ShowLanguageSelection>1</ShowLanguageSelection><PromoCount> 7 </PromoCount>"
+                               "<Empty></Empty></Installer>\n"
+                               "<General><MegaSkin>Blue &amp; Gold</MegaSkin></General>\n"
+                               "<Product><Features>18; 173;176</Features></Product>\n</VLIC>\n"));
         RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
         RegDeleteTreeW(HKEY_LOCAL_MACHINE, kSettingsKey);
         s_module = LoadLibraryW((kModuleFolder + L"NuvicoreTools.dll").c_str());
@@ -236,9 +225,10 @@ TEST_F(ToolsModule, ImportsDefaultSettingsFromAFolder)
     const std::wstring folder = kPackage + L"Library\\Settings\\";
     CreateDirectoryW((kPackage + L"Library").c_str(), nullptr);
     CreateDirectoryW(folder.c_str(), nullptr);
-    WriteFile(folder + L"Defaults.settings",
-              "; defaults\n[Properties]\nGeneral - Volume=dword:80\nLibrary Name = Music \n[DLNA\\Servers]\nA=B\n");
-    WriteFile(folder + L"TV Shared Settings.ini", "[Properties]\nNot=Imported\n");
+    ASSERT_TRUE(WriteBytes(
+        folder + L"Defaults.settings",
+        "; defaults\n[Properties]\nGeneral - Volume=dword:80\nLibrary Name = Music \n[DLNA\\Servers]\nA=B\n"));
+    ASSERT_TRUE(WriteBytes(folder + L"TV Shared Settings.ini", "[Properties]\nNot=Imported\n"));
     EXPECT_TRUE(s_tools->GetSettings()->ImportDefaults(folder.c_str()));
     IVLSection* properties = s_tools->GetSettings()->OpenSection(L"Properties", kVLScopeUser);
     ASSERT_NE(properties, nullptr);

@@ -14,6 +14,8 @@
 
 using vltest::DeleteTree;
 using vltest::Exists;
+using vltest::ReadBytes;
+using vltest::WriteBytes;
 
 namespace {
 
@@ -102,27 +104,6 @@ std::string MakeZip(const std::vector<ZipEntry>& entries)
 
 const std::wstring kRoot = L"C:\\vl-zip-test\\";
 
-void WriteBytes(const std::wstring& path, const std::string& bytes)
-{
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(h);
-}
-
-std::string ReadBytes(const std::wstring& path)
-{
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return "<missing>";
-    std::string data(GetFileSize(h, nullptr), '\0');
-    DWORD read = 0;
-    ReadFile(h, data.data(), static_cast<DWORD>(data.size()), &read, nullptr);
-    CloseHandle(h);
-    return data;
-}
-
 class ZipArchiveTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -182,7 +163,7 @@ TEST_F(ZipArchiveTest, UnpacksStoredAndDeflatedEntriesKeepingOrFlatteningFolders
                                      {"Skins/Blue/main.xml", "<QBMS/>", true},
                                      {"Data/big.bin", big, true},
                                      {"Data/empty.txt", "", false}});
-    WriteBytes(kRoot + L"pack.zip", zip);
+    ASSERT_TRUE(WriteBytes(kRoot + L"pack.zip", zip));
     VLString error;
     ASSERT_TRUE(CZipArchive::Extract((kRoot + L"pack.zip").c_str(), (kRoot + L"kept").c_str(), true, error))
         << error.ToUtf8();
@@ -203,7 +184,7 @@ TEST_F(ZipArchiveTest, RefusesArchivesWithEntriesOutsideTheFolderBeforeWritingAn
 {
     for (const char* evil : {"../evil.txt", "C:/vl-zip-test/evil.txt", "/vl-zip-test/evil.txt", "ok/../../evil.txt"}) {
         // The harmless entry comes first: it must not be written either.
-        WriteBytes(kRoot + L"evil.zip", MakeZip({{"first.txt", "1", false}, {evil, "pwned", true}}));
+        ASSERT_TRUE(WriteBytes(kRoot + L"evil.zip", MakeZip({{"first.txt", "1", false}, {evil, "pwned", true}})));
         VLString error;
         EXPECT_FALSE(CZipArchive::Extract((kRoot + L"evil.zip").c_str(), (kRoot + L"out\\inner").c_str(), true, error))
             << evil;
@@ -231,7 +212,7 @@ TEST_F(ZipArchiveTest, DamagedArchivesFail)
         {"damaged data", badData},
     };
     for (const Case& c : cases) {
-        WriteBytes(kRoot + L"bad.zip", c.bytes);
+        ASSERT_TRUE(WriteBytes(kRoot + L"bad.zip", c.bytes));
         VLString error;
         EXPECT_FALSE(CZipArchive::Extract((kRoot + L"bad.zip").c_str(), (kRoot + L"out").c_str(), true, error))
             << c.what;

@@ -10,15 +10,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "StandinJournal.h"
 #include "VLTestAutomation.h"
+#include "VLTestFiles.h"
+#include "VLTestPackages.h"
+#include "VLTestRegistry.h"
+#include "VLTestText.h"
 #include "WizardDriver.h"
 
-using namespace wizardtest;
+using namespace vltest;
 
 namespace {
 
@@ -28,110 +31,9 @@ const std::wstring kJournal = kRoot + L"journal.txt";
 // Typed without the closing backslash; a space on the way to catch bad quoting.
 const wchar_t kTyped[] = L"C:\\VLRoad\\Media Apps\\Auralis 22";
 const std::wstring kDest = std::wstring(kTyped) + L"\\";
-const wchar_t kSettingsKey[] = L"Software\\Velmora Labs\\Quenbox";
-const wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Auralis 22";
-const wchar_t kInstallationsKey[] = L"Software\\Velmora Labs\\Nuvicore\\Installations";
 const wchar_t kAutoplayKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\AutoplayHandlers\\";
 // Name form 2 and the version designation of the sample's product document.
 const wchar_t kProgId[] = L"Auralis.22.0.1.1805";
-
-std::wstring FromUnix(const char* variable, const wchar_t* tail)
-{
-    const char* value = std::getenv(variable);
-    std::wstring path = L"Z:";
-    for (const char* p = value ? value : ""; *p; ++p)
-        path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
-    return path + tail;
-}
-
-std::string Narrow(const std::wstring& text)
-{
-    std::string out;
-    for (wchar_t c : text)
-        out += c < 128 ? static_cast<char>(c) : '?';
-    return out;
-}
-
-LONGLONG SizeOf(const std::wstring& path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
-        return -1;
-    return (static_cast<LONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
-// Calls `visit` with the relative path of every file below `folder`.
-template <class F>
-void ForEachFile(const std::wstring& folder, const std::wstring& relative, F&& visit)
-{
-    WIN32_FIND_DATAW found;
-    HANDLE find = ::FindFirstFileW((folder + relative + L"*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        std::wstring name = found.cFileName;
-        if (name == L"." || name == L"..")
-            continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            ForEachFile(folder, relative + name + L"\\", visit);
-        else
-            visit(relative + name);
-    } while (::FindNextFileW(find, &found));
-    ::FindClose(find);
-}
-
-bool CopyTree(const std::wstring& from, const std::wstring& to)
-{
-    bool ok = true;
-    ForEachFile(from, L"", [&](const std::wstring& file) {
-        // Create the folders on the way.
-        for (size_t at = file.find(L'\\'); at != std::wstring::npos; at = file.find(L'\\', at + 1))
-            ::CreateDirectoryW((to + file.substr(0, at)).c_str(), nullptr);
-        ok = ::CopyFileW((from + file).c_str(), (to + file).c_str(), FALSE) && ok;
-    });
-    return ok;
-}
-
-std::string ReadBytes(const std::wstring& path)
-{
-    std::string bytes;
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return bytes;
-    char chunk[4096];
-    DWORD got = 0;
-    while (::ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0)
-        bytes.append(chunk, got);
-    ::CloseHandle(file);
-    return bytes;
-}
-
-// A registry value as text for comparing: "<missing>", the string itself, or
-// "dword:<n>". `view` is 0, KEY_WOW64_64KEY or KEY_WOW64_32KEY.
-std::wstring RegValue(HKEY root, const std::wstring& key, const wchar_t* name, REGSAM view = 0)
-{
-    HKEY opened = nullptr;
-    if (::RegOpenKeyExW(root, key.c_str(), 0, KEY_QUERY_VALUE | view, &opened) != ERROR_SUCCESS)
-        return L"<missing>";
-    BYTE data[4096] = {};
-    DWORD type = 0, size = sizeof data - sizeof(wchar_t);
-    LONG result = ::RegQueryValueExW(opened, name, nullptr, &type, data, &size);
-    ::RegCloseKey(opened);
-    if (result != ERROR_SUCCESS)
-        return L"<missing>";
-    if (type == REG_DWORD)
-        return L"dword:" + std::to_wstring(*reinterpret_cast<DWORD*>(data));
-    if (type != REG_SZ && type != REG_EXPAND_SZ)
-        return L"<type " + std::to_wstring(type) + L">";
-    return reinterpret_cast<const wchar_t*>(data);
-}
-
-std::wstring PageTitle(HWND wizard)
-{
-    std::wstring header = Header(wizard);
-    size_t end = header.find(L"</b>");
-    return header.rfind(L"<b>", 0) == 0 && end != std::wstring::npos ? header.substr(3, end - 3) : header;
-}
 
 // Waits for the page with this title; fails the test when a box shows
 // instead (its caption and text in the message) or the time runs out.
@@ -147,8 +49,8 @@ std::wstring PageTitle(HWND wizard)
         if (shown == title)
             return WaitForPage(wizard, title, 1000) ? ::testing::AssertionSuccess()
                                                     : ::testing::AssertionFailure() << "page left again";
-        for (HWND box : vltest::FindProcessWindows(processId, L"#32770")) {
-            vltest::DialogContent content = vltest::ReadDialog(box);
+        for (HWND box : FindProcessWindows(processId, L"#32770")) {
+            DialogContent content = ReadDialog(box);
             return ::testing::AssertionFailure()
                    << "box \"" << Narrow(content.caption) << "\": " << Narrow(content.text) << " (waiting for "
                    << Narrow(title) << ")";
@@ -157,16 +59,6 @@ std::wstring PageTitle(HWND wizard)
     }
     return ::testing::AssertionFailure() << "no page \"" << Narrow(title) << "\"; on \"" << Narrow(PageTitle(wizard))
                                          << "\"";
-}
-
-bool WaitForButton(HWND wizard, const wchar_t* text)
-{
-    for (int i = 0; i < 200; ++i) {
-        if (FindButton(wizard, text))
-            return true;
-        ::Sleep(25);
-    }
-    return false;
 }
 
 bool IsChecked(HWND wizard, const wchar_t* text)
@@ -186,14 +78,13 @@ struct Expected {
 
 TEST(Road, InteractiveInstallFromTheLicenceToFinish)
 {
-    const std::wstring source = FromUnix("VL_BUILD_DIR", L"\\test-package\\");
+    const std::wstring source = SamplePackageFolder();
     ASSERT_NE(SizeOf(source + L"Setup.exe"), -1) << "sample package missing: " << Narrow(source);
     ::CreateDirectoryW(kRoot.c_str(), nullptr);
-    ::CreateDirectoryW(kPackage.c_str(), nullptr);
-    ASSERT_TRUE(CopyTree(source, kPackage));
+    ASSERT_TRUE(CopySamplePackage(kPackage));
     ::SetEnvironmentVariableW(L"VL_STANDIN_JOURNAL", kJournal.c_str());
 
-    vltest::TestProcess setup;
+    TestProcess setup;
     ASSERT_TRUE(setup.Start(kPackage + L"Setup.exe", L""));
     HWND w = WaitForWizard(setup.Id(), 120000);  // a cold start in a fresh prefix is slow
     ASSERT_NE(w, nullptr);
@@ -254,7 +145,7 @@ TEST(Road, InteractiveInstallFromTheLicenceToFinish)
     EXPECT_EQ(SizeOf(kDest + L"License.txt"), SizeOf(kPackage + L"license.txt"));
 
     const std::wstring record = std::wstring(kInstallationsKey) + L"\\Auralis 22";
-    const std::wstring settings = kSettingsKey;
+    const std::wstring settings = kSampleSettingsKey;
     const std::wstring progId = kProgId;
     const std::wstring launcher = kDest + L"Auralis Launcher.exe";
     const std::wstring openWithLauncher = L"\"" + launcher + L"\" /Play \"%L\"";

@@ -7,10 +7,12 @@
 
 #include "InstallExitCodes.h"
 #include "VLTestAutomation.h"
+#include "VLTestFiles.h"
+#include "VLTestPackages.h"
+#include "VLTestText.h"
 #include "WizardDriver.h"
-#include "WizardTestPackage.h"
 
-using namespace wizardtest;
+using namespace vltest;
 
 namespace {
 
@@ -78,9 +80,7 @@ protected:
         if (!(WaitForPage(w, L"Welcome") && Click(w, L"Accept") && WaitForPage(w, L"Setup Type") &&
               Click(w, L"Custom") && Click(w, L"Next >")))
             return false;
-        for (int i = 0; i < 200 && !FindButton(w, L"Portable install"); ++i)
-            ::Sleep(25);
-        ::Sleep(400);
+        WaitForButton(w, L"Portable install");
         return Click(w, L"Next >") && WaitForPage(w, L"Destination Folder");
     }
     bool WaitForCopyStep(HWND w, DWORD timeoutMs = 30000)
@@ -102,7 +102,7 @@ protected:
         return ExitCode();
     }
 
-    vltest::TestProcess process;
+    TestProcess process;
 };
 
 }  // namespace
@@ -189,18 +189,7 @@ TEST_F(WizardEndToEnd, CountdownShowsInTheCaptionAndEndsInNext)
     HWND w = Start();
     ASSERT_NE(w, nullptr);
     std::vector<std::wstring> captions;
-    ULONGLONG until = ::GetTickCount64() + 45000;
-    bool reached = false;
-    while (::GetTickCount64() < until && process.IsRunning()) {
-        std::wstring c = Caption(w);
-        if (captions.empty() || captions.back() != c)
-            captions.push_back(c);
-        if (PastDestination(Header(w))) {
-            reached = true;
-            break;
-        }
-        ::Sleep(100);
-    }
+    bool reached = WatchCaptions(w, 45000, PastDestination, captions);
     EXPECT_TRUE(reached);
     auto seen = [&](const wchar_t* c) { return std::find(captions.begin(), captions.end(), c) != captions.end(); };
     EXPECT_TRUE(seen(L"Auralis 22 - Install Wizard (Auto Install in 30 seconds)"));

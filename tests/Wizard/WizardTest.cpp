@@ -15,12 +15,13 @@
 #include "CSelectPathPpg.h"
 #include "ExistingInstallation.h"
 #include "CWizardServices.h"
-#include "VLLayoutUnits.h"
+#include "ToolsModuleFixture.h"
 #include "VLTestAutomation.h"
+#include "VLTestFiles.h"
+#include "VLTestPackages.h"
 #include "WizardDriver.h"
-#include "WizardTestPackage.h"
 
-using namespace wizardtest;
+using namespace vltest;
 
 namespace {
 
@@ -31,31 +32,14 @@ class WizardTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        VLLayoutUnits::EnableDpiAwareness();
-        s_com = ::OleInitialize(nullptr);
         ASSERT_TRUE(MakePackage(kPackage, "173;176"));
-        s_module = ::LoadLibraryW((kPackage + L"Quenbox\\NuvicoreTools.dll").c_str());
-        ASSERT_NE(s_module, nullptr);
-        auto entry =
-            reinterpret_cast<VLGetToolsFn>(reinterpret_cast<void*>(::GetProcAddress(s_module, kVLToolsEntryName)));
-        ASSERT_NE(entry, nullptr);
-        s_tools = entry(kVLToolsInterfaceVersion);
-        ASSERT_NE(s_tools, nullptr);
-        struct : IVLTextSink {
-            void Set(const wchar_t*, int) override {}
-        } error;
-        ASSERT_TRUE(s_tools->LoadProduct(L"", error));
+        ASSERT_TRUE(s_toolsModule.Load(kPackage)) << s_toolsModule.Error();
     }
     static void TearDownTestSuite()
     {
-        if (s_tools)
-            s_tools->Detach(::GetModuleHandleW(nullptr));
-        if (s_module)
-            ::FreeLibrary(s_module);
+        s_toolsModule.Unload();
         CleanRegistry();
         DeleteTree(kPackage);
-        if (SUCCEEDED(s_com))
-            ::OleUninitialize();
     }
     void SetUp() override { CleanRegistry(); }
 
@@ -63,7 +47,7 @@ protected:
     // the wizard's window. Whatever the script leaves running is ended with 99.
     int Run(const std::function<void(HWND)>& script)
     {
-        CWizardServices services(s_tools, kPackage);
+        CWizardServices services(s_toolsModule.Tools(), kPackage);
         CInstallWizard wizard(services, options);
         EXPECT_TRUE(wizard.Create());
         HWND hwnd = wizard.GetHwnd();
@@ -83,23 +67,12 @@ protected:
                Click(w, L"Custom") && Click(w, L"Next >") && WaitForButton(w, L"Portable install") &&
                Click(w, L"Next >") && WaitForPage(w, L"Destination Folder");
     }
-    static bool WaitForButton(HWND w, const wchar_t* text)
-    {
-        for (int i = 0; i < 200 && !FindButton(w, text); ++i)
-            ::Sleep(25);
-        ::Sleep(400);
-        return FindButton(w, text) != nullptr;
-    }
 
     InstallOptionsData options;
-    static HRESULT s_com;
-    static HMODULE s_module;
-    static IVLTools* s_tools;
+    static ToolsModuleFixture s_toolsModule;
 };
 
-HRESULT WizardTest::s_com = E_FAIL;
-HMODULE WizardTest::s_module = nullptr;
-IVLTools* WizardTest::s_tools = nullptr;
+ToolsModuleFixture WizardTest::s_toolsModule;
 
 const DWORD kPid = ::GetCurrentProcessId();
 
@@ -174,7 +147,7 @@ TEST_F(WizardTest, DetectionFindsThisProductsRecordAndTheFamilysLocations)
          L"Auralis 22",
          {}},
     };
-    CWizardServices services(s_tools, kPackage);
+    CWizardServices services(s_toolsModule.Tools(), kPackage);
     for (const Case& c : cases) {
         CleanRegistry();
         for (const Record& r : c.records)
@@ -191,7 +164,7 @@ TEST_F(WizardTest, DetectionFindsThisProductsRecordAndTheFamilysLocations)
 
 TEST_F(WizardTest, DefaultFolderTakesTheFirstRuleThatGivesOne)
 {
-    CWizardServices services(s_tools, kPackage);
+    CWizardServices services(s_toolsModule.Tools(), kPackage);
     InstallOptionsData o;
     EXPECT_STREQ(CSelectPathPpg::ComputeDefaultFolder(services, o).GetString(),
                  L"C:\\Program Files\\Velmora Group\\Auralis 22\\");
@@ -374,17 +347,7 @@ TEST_F(WizardTest, CountdownRunsInTheCaptionAndEndsInNext)
     bool reached = false;
     std::wstring finalCaption;
     int result = Run([&](HWND w) {
-        ULONGLONG until = ::GetTickCount64() + 45000;
-        while (::GetTickCount64() < until) {
-            std::wstring c = Caption(w);
-            if (captions.empty() || captions.back() != c)
-                captions.push_back(c);
-            if (PastDestination(Header(w))) {
-                reached = true;
-                break;
-            }
-            ::Sleep(100);
-        }
+        reached = WatchCaptions(w, 45000, PastDestination, captions);
         finalCaption = Caption(w);
     });
     EXPECT_EQ(result, 99);

@@ -26,7 +26,12 @@
 #include "CCopyAndInstallPpg.h"
 #include "CInstallWizard.h"
 #include "CWizardServices.h"
-#include "VLLayoutUnits.h"
+#include "ToolsModuleFixture.h"
+#include "VLTestFiles.h"
+
+using vltest::DeleteTree;
+using vltest::MakeFolders;
+using vltest::WriteBytes;
 
 namespace {
 
@@ -48,36 +53,6 @@ double Now()
     LARGE_INTEGER t;
     ::QueryPerformanceCounter(&t);
     return static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-void DeleteTree(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW found;
-    HANDLE find = ::FindFirstFileW((folder + L"*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                DeleteTree(folder + name + L"\\");
-            else
-                ::DeleteFileW((folder + name).c_str());
-        } while (::FindNextFileW(find, &found));
-        ::FindClose(find);
-    }
-    ::RemoveDirectoryW(folder.c_str());
-}
-
-bool WriteBytes(const std::wstring& path, const void* data, DWORD size)
-{
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    bool ok = ::WriteFile(file, data, size, &written, nullptr) && written == size;
-    ::CloseHandle(file);
-    return ok;
 }
 
 struct SourceFile {
@@ -104,9 +79,8 @@ std::vector<SourceFile> MakeTree()
     }
     for (const SourceFile& f : files) {
         std::wstring path = kPackage + L"Quenbox\\" + f.relative;
-        for (size_t at = path.find(L'\\', 3); at != std::wstring::npos; at = path.find(L'\\', at + 1))
-            ::CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
-        WriteBytes(path, block.data(), static_cast<DWORD>(f.size));
+        MakeFolders(path);
+        WriteBytes(path, block.data(), f.size);
     }
     std::printf("Generated %d files in %d folders, %.1f MB\n", kFiles, kFolders, total / 1048576.0);
     return files;
@@ -369,8 +343,6 @@ int wmain(int argc, wchar_t** argv)
         return 2;
     }
     const int rounds = argc > 3 ? std::max(1, _wtoi(argv[3])) : 3;
-    VLLayoutUnits::EnableDpiAwareness();
-    ::OleInitialize(nullptr);
 
     DeleteTree(kRoot);
     ::CreateDirectoryW(kRoot.c_str(), nullptr);
@@ -398,18 +370,12 @@ int wmain(int argc, wchar_t** argv)
     PROCESS_MEMORY_COUNTERS before{sizeof before};
     ::GetProcessMemoryInfo(::GetCurrentProcess(), &before, sizeof before);
 
-    HMODULE module = ::LoadLibraryW((kPackage + L"Quenbox\\NuvicoreTools.dll").c_str());
-    auto entry =
-        module ? reinterpret_cast<VLGetToolsFn>(reinterpret_cast<void*>(::GetProcAddress(module, kVLToolsEntryName)))
-               : nullptr;
-    IVLTools* tools = entry ? entry(kVLToolsInterfaceVersion) : nullptr;
-    struct : IVLTextSink {
-        void Set(const wchar_t*, int) override {}
-    } error;
-    if (!tools || !tools->LoadProduct(L"", error)) {
-        std::printf("cannot load the tools module\n");
+    vltest::ToolsModuleFixture toolsModule;
+    if (!toolsModule.Load(kPackage)) {
+        std::printf("cannot load the tools module: %s\n", toolsModule.Error().c_str());
         return 1;
     }
+    IVLTools* tools = toolsModule.Tools();
 
     // A window with a progress bar for the second floor.
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_PROGRESS_CLASS};
@@ -478,9 +444,7 @@ int wmain(int argc, wchar_t** argv)
     if (argc > 4)
         MeasureSetup(argv[4]);
 
-    tools->Detach(::GetModuleHandleW(nullptr));
-    ::FreeLibrary(module);
+    toolsModule.Unload();
     DeleteTree(kRoot);
-    ::OleUninitialize();
     return 0;
 }

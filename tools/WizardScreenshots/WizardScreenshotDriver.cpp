@@ -10,9 +10,10 @@
 #include <string>
 
 #include "VLTestAutomation.h"
+#include "VLTestFiles.h"
 #include "WizardDriver.h"
 
-using namespace wizardtest;
+using namespace vltest;
 
 namespace {
 
@@ -21,14 +22,9 @@ std::wstring g_folder;
 bool Shot(const std::wstring& name)
 {
     std::wstring request = g_folder + L"request";
-    HANDLE file = ::CreateFileW(request.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    if (!WriteBytes(request, std::string(name.begin(), name.end())))
         return false;
-    std::string utf8(name.begin(), name.end());
-    DWORD written = 0;
-    ::WriteFile(file, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
-    ::CloseHandle(file);
-    for (int i = 0; i < 600 && ::GetFileAttributesW(request.c_str()) != INVALID_FILE_ATTRIBUTES; ++i)
+    for (int i = 0; i < 600 && Exists(request); ++i)
         ::Sleep(50);
     return true;
 }
@@ -82,8 +78,8 @@ int wmain(int argc, wchar_t** argv)
     if (argc > 2 && std::wstring(argv[2]) == L"failure") {
         HWND box = nullptr;
         for (int i = 0; i < 1200 && !box; ++i) {
-            HWND found = vltest::WaitForWindowOf(pid, L"#32770", 50);
-            if (found && vltest::ReadDialog(found).caption == L"Install Error")
+            HWND found = WaitForWindowOf(pid, L"#32770", 50);
+            if (found && ReadDialog(found).caption == L"Install Error")
                 box = found;
         }
         if (!box)
@@ -101,9 +97,7 @@ int wmain(int argc, wchar_t** argv)
     Shot(L"02-setup-type");
     Click(w, L"Custom");
     Click(w, L"Next >");
-    for (int i = 0; i < 100 && !FindButton(w, L"Portable install"); ++i)
-        ::Sleep(50);
-    ::Sleep(400);
+    WaitForButton(w, L"Portable install");
     Shot(L"03-setup-type-custom");
     Click(w, L"Next >");
     if (!WaitForPage(w, L"Destination Folder"))
@@ -111,7 +105,7 @@ int wmain(int argc, wchar_t** argv)
     Shot(L"04-destination-folder");
     TypeFolder(w, L"C:\\");
     Click(w, L"Next >");
-    if (vltest::WaitForWindowOf(pid, L"#32770", 5000)) {
+    if (WaitForWindowOf(pid, L"#32770", 5000)) {
         ::Sleep(300);
         Shot(L"05-invalid-destination-box");
         AnswerBox(pid, L"Invalid Destination Folder", L"OK");
@@ -142,10 +136,10 @@ int wmain(int argc, wchar_t** argv)
             }
         }
         // Boxes on the way (a restart question, for example) are declined.
-        if (HWND box = vltest::WaitForWindowOf(pid, L"#32770", 10)) {
+        if (HWND box = WaitForWindowOf(pid, L"#32770", 10)) {
             ::Sleep(300);
             Shot(L"box-" + std::to_wstring(n++));
-            vltest::CancelDialog(box);
+            CancelDialog(box);
         }
         ::Sleep(100);
     }

@@ -2,7 +2,7 @@
 
 #include "VLTestAutomation.h"
 
-namespace wizardtest {
+namespace vltest {
 
 namespace {
 
@@ -19,7 +19,7 @@ BOOL CALLBACK FindChild(HWND child, LPARAM param)
     ::GetClassNameW(child, name, 64);
     if (_wcsicmp(name, state->className) != 0 || !::IsWindowVisible(child))
         return TRUE;
-    if (state->text && vltest::WindowText(child) != state->text)
+    if (state->text && WindowText(child) != state->text)
         return TRUE;
     state->found = child;
     return FALSE;
@@ -42,18 +42,25 @@ HWND FolderEdit(HWND wizard)
 
 HWND WaitForWizard(DWORD processId, DWORD timeoutMs)
 {
-    return vltest::WaitForWindowOf(processId, L"VLWizardPopupWnd", timeoutMs);
+    return WaitForWindowOf(processId, L"VLWizardPopupWnd", timeoutMs);
 }
 
 std::wstring Caption(HWND window)
 {
-    return vltest::WindowText(window);
+    return WindowText(window);
 }
 
 std::wstring Header(HWND wizard)
 {
     HWND header = FindDescendant(wizard, L"VLDialogHeaderCtrl", nullptr);
-    return header ? vltest::WindowText(header) : std::wstring();
+    return header ? WindowText(header) : std::wstring();
+}
+
+std::wstring PageTitle(HWND wizard)
+{
+    std::wstring header = Header(wizard);
+    size_t end = header.find(L"</b>");
+    return header.rfind(L"<b>", 0) == 0 && end != std::wstring::npos ? header.substr(3, end - 3) : header;
 }
 
 bool WaitForPage(HWND wizard, const wchar_t* title, DWORD timeoutMs)
@@ -72,6 +79,14 @@ bool WaitForPage(HWND wizard, const wchar_t* title, DWORD timeoutMs)
 HWND FindButton(HWND window, const wchar_t* text)
 {
     return FindDescendant(window, L"Button", text);
+}
+
+bool WaitForButton(HWND window, const wchar_t* text, DWORD timeoutMs)
+{
+    for (DWORD waited = 0; waited < timeoutMs && !FindButton(window, text); waited += 25)
+        ::Sleep(25);
+    ::Sleep(400);  // past the wizard's guard against hasty clicks
+    return FindButton(window, text) != nullptr;
 }
 
 bool IsEnabled(HWND window)
@@ -100,7 +115,7 @@ bool TypeFolder(HWND wizard, const wchar_t* text)
 std::wstring FolderText(HWND wizard)
 {
     HWND edit = FolderEdit(wizard);
-    return edit ? vltest::WindowText(edit) : std::wstring();
+    return edit ? WindowText(edit) : std::wstring();
 }
 
 void PressKey(HWND wizard, WPARAM virtualKey)
@@ -117,16 +132,16 @@ void PressKey(HWND wizard, WPARAM virtualKey)
 
 bool AnswerBox(DWORD processId, const wchar_t* caption, const wchar_t* button, std::wstring* text, DWORD timeoutMs)
 {
-    HWND box = vltest::WaitForWindowOf(processId, L"#32770", timeoutMs);
+    HWND box = WaitForWindowOf(processId, L"#32770", timeoutMs);
     if (!box)
         return false;
     ::Sleep(100);  // let the box finish creating its controls
-    vltest::DialogContent content = vltest::ReadDialog(box);
+    DialogContent content = ReadDialog(box);
     if (text)
         *text = content.text;
     if (content.caption != caption)
         return false;
-    if (!vltest::PressButton(content, button))
+    if (!PressButton(content, button))
         return false;
     // Wait for the box to go, so the next question is not this one.
     ULONGLONG until = ::GetTickCount64() + 5000;
@@ -137,7 +152,22 @@ bool AnswerBox(DWORD processId, const wchar_t* caption, const wchar_t* button, s
 
 bool NoBox(DWORD processId)
 {
-    return vltest::FindProcessWindows(processId, L"#32770").empty();
+    return FindProcessWindows(processId, L"#32770").empty();
 }
 
-}  // namespace wizardtest
+bool WatchCaptions(HWND wizard, DWORD timeoutMs, const std::function<bool(const std::wstring&)>& reached,
+                   std::vector<std::wstring>& captions)
+{
+    const ULONGLONG until = ::GetTickCount64() + timeoutMs;
+    while (::GetTickCount64() < until && ::IsWindow(wizard)) {
+        std::wstring caption = Caption(wizard);
+        if (captions.empty() || captions.back() != caption)
+            captions.push_back(caption);
+        if (reached(Header(wizard)))
+            return true;
+        ::Sleep(100);
+    }
+    return false;
+}
+
+}  // namespace vltest

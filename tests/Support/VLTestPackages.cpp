@@ -1,12 +1,17 @@
-#include "WizardTestPackage.h"
+#include "VLTestPackages.h"
 
-#include <cstdlib>
+#include "VLTestFiles.h"
+#include "VLTestText.h"
+
 #include <vector>
 
-namespace wizardtest {
+namespace vltest {
 
-const wchar_t kSettingsKey[] = L"Software\\Velmora Labs\\VLWizardTest";
-const wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+const wchar_t kUninstallRoot[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+const wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Auralis 22";
+const wchar_t kInstallationsKey[] = L"Software\\Velmora Labs\\Nuvicore\\Installations";
+const wchar_t kWizardTestSettingsKey[] = L"Software\\Velmora Labs\\VLWizardTest";
+const wchar_t kSampleSettingsKey[] = L"Software\\Velmora Labs\\Quenbox";
 
 namespace {
 
@@ -19,54 +24,13 @@ const char kProductDocument[] =
 
 std::wstring SectionKey(const wchar_t* section)
 {
-    std::wstring key = kSettingsKey;
+    std::wstring key = kWizardTestSettingsKey;
     if (section && *section)
         key += std::wstring(L"\\") + section;
     return key;
 }
 
 }  // namespace
-
-std::wstring BuildPath(const wchar_t* relative)
-{
-    const char* build = std::getenv("VL_BUILD_DIR");
-    std::wstring path = L"Z:";
-    for (const char* p = build ? build : ""; *p; ++p)
-        path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
-    return path + L"\\" + relative;
-}
-
-bool WriteBytes(const std::wstring& path, const std::string& bytes)
-{
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    bool ok =
-        ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
-    ::CloseHandle(file);
-    return ok;
-}
-
-void DeleteTree(const std::wstring& folder)
-{
-    std::wstring pattern = folder + L"*";
-    WIN32_FIND_DATAW found;
-    HANDLE find = ::FindFirstFileW(pattern.c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                DeleteTree(folder + name + L"\\");
-            else
-                ::DeleteFileW((folder + name).c_str());
-        } while (::FindNextFileW(find, &found));
-        ::FindClose(find);
-    }
-    ::RemoveDirectoryW(folder.c_str());
-}
 
 bool MakePackage(const std::wstring& folder, const char* features, const char* productExtra)
 {
@@ -95,10 +59,10 @@ bool MakePackage(const std::wstring& folder, const char* features, const char* p
 
 void CleanRegistry()
 {
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
-    ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, kSettingsKey);
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, kWizardTestSettingsKey);
+    ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, kWizardTestSettingsKey);
     HKEY uninstall = nullptr;
-    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_ALL_ACCESS, &uninstall) != ERROR_SUCCESS)
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallRoot, 0, KEY_ALL_ACCESS, &uninstall) != ERROR_SUCCESS)
         return;
     std::vector<std::wstring> doomed;
     wchar_t name[256];
@@ -117,7 +81,7 @@ void CleanRegistry()
 void AddUninstallRecord(const wchar_t* name, const wchar_t* publisher, const wchar_t* location)
 {
     HKEY key = nullptr;
-    std::wstring path = std::wstring(kUninstallKey) + L"\\" + name;
+    std::wstring path = std::wstring(kUninstallRoot) + L"\\" + name;
     if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
         ERROR_SUCCESS)
         return;
@@ -159,4 +123,18 @@ DWORD GetSetting(HKEY root, const wchar_t* section, const wchar_t* name, DWORD f
     return value;
 }
 
-}  // namespace wizardtest
+std::wstring SamplePackageFolder()
+{
+    return BuildPath(L"test-package\\");
+}
+
+bool CopySamplePackage(const std::wstring& package)
+{
+    const std::wstring source = SamplePackageFolder();
+    if (!Exists(source + L"Setup.exe"))
+        return false;
+    DeleteTree(package);
+    return CopyTree(source, package) && Exists(package + L"Setup.exe");
+}
+
+}  // namespace vltest

@@ -5,20 +5,28 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
-namespace wizardtest {
+namespace vltest {
 
 // The wizard's visible top-level window in a process (null after timeoutMs).
 HWND WaitForWizard(DWORD processId, DWORD timeoutMs);
 std::wstring Caption(HWND window);
 // The header band's markup ("<b>Title</b>\r\n\tDescription").
 std::wstring Header(HWND wizard);
+// The title in the header band (the whole markup when it has no title).
+std::wstring PageTitle(HWND wizard);
 // Waits until the header's title is `title`, then a little longer than the
 // wizard's click guard so a following click counts. False on timeout.
 bool WaitForPage(HWND wizard, const wchar_t* title, DWORD timeoutMs = 10000);
 // A visible button with this text anywhere in the window.
 HWND FindButton(HWND window, const wchar_t* text);
+// Waits until such a button shows (a page that shares its header with the
+// one before shows only its buttons), then past the click guard. False on
+// timeout.
+bool WaitForButton(HWND window, const wchar_t* text, DWORD timeoutMs = 5000);
 bool IsEnabled(HWND window);
 // Clicks a visible, enabled button with this text. False when there is none.
 bool Click(HWND window, const wchar_t* text);
@@ -36,4 +44,9 @@ bool AnswerBox(DWORD processId, const wchar_t* caption, const wchar_t* button, s
 // No message box is showing in the process.
 bool NoBox(DWORD processId);
 
-}  // namespace wizardtest
+// Notes each caption the wizard shows (a change once) until `reached` holds
+// for its header (true), or the time runs out or the window goes (false).
+bool WatchCaptions(HWND wizard, DWORD timeoutMs, const std::function<bool(const std::wstring&)>& reached,
+                   std::vector<std::wstring>& captions);
+
+}  // namespace vltest
