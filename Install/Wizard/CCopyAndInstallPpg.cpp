@@ -247,8 +247,15 @@ void CCopyAndInstallPpg::RunStep(UINT_PTR id)
         SetHeader(L"Installing Dependencies", L"Please wait while Install Wizard installs dependencies.");
         const InstallOptionsData& options = Options();
         if (!options.NoDependencies && !options.Portable) {
-            if (!m_sequence->InstallDependencies(m_dependencies) || m_dependencies.IsCancelled())
-                return;  // the wizard closes; no further step
+            bool installed = m_sequence->InstallDependencies(m_dependencies);
+            if (m_dependencies.IsCancelled())
+                return;  // the user's cancel closes the wizard; no further step
+            if (!installed) {
+                // Nobody would ever move the page on: the run ends as failed.
+                GetInstallContext().Journal.Fail(VLString(), ERROR_SUCCESS, L"A dependency could not be installed");
+                EndUnfinished(true);
+                return;
+            }
         }
         SetCancelAllowed(false);
         Advance();

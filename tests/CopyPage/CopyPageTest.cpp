@@ -13,6 +13,7 @@
 #include "CCopyAndInstallPpg.h"
 #include "CInstallWizard.h"
 #include "CWizardServices.h"
+#include "InstallExitCodes.h"
 #include "StandinJournal.h"
 #include "ToolsModuleFixture.h"
 #include "VLProcessRecord.h"
@@ -409,4 +410,20 @@ TEST_F(CopyPageTest, NoDependenciesLeavesOutTheDependencyStepOnly)
     EXPECT_EQ(steps.events.front(), L"clean|Cleaning installation directory...");
     EXPECT_EQ(steps.events.back(), L"plugins|Installing Plugins");
     EXPECT_TRUE(Exists(kDestination + L"Auralis.exe"));
+}
+
+// A dependency that fails without a cancel would leave the page waiting for
+// good: the run ends as failed, and nothing is copied.
+TEST_F(CopyPageTest, DependencyThatFailsEndsTheRunAsFailed)
+{
+    class FailingDependencies : public RecordingSteps {
+    public:
+        bool InstallDependencies(CInstallContext&, IEngineProgress&, CDependencyRunner&) override { return false; }
+    };
+    InstallOptionsData options;
+    FailingDependencies steps;
+    RunResult run = RunSilent(options, steps);
+    EXPECT_EQ(run.result, kExitFatalError);
+    EXPECT_TRUE(steps.events.empty());  // no copy step ran
+    EXPECT_FALSE(Exists(kDestination + L"Auralis.exe"));
 }
