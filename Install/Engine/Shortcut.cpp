@@ -1,5 +1,8 @@
 #include "Shortcut.h"
 
+#include "VLFileSystem.h"
+#include "VLLog.h"
+
 #include "VLHandle.h"
 
 #include <objidl.h>
@@ -62,4 +65,70 @@ HRESULT VLCreateShortcut(const VLString& linkFile, const VLString& target, const
             r = link->SetIconLocation(AnsiText(*iconFile).Get(), 0);
         return r;
     });
+}
+
+namespace {
+
+VLString Text(const CShortcutJob& job, const wchar_t* text)
+{
+    return job.Translate ? job.Translate(text) : VLString(text);
+}
+
+VLString Art(const CShortcutJob& job, const wchar_t* name)
+{
+    return job.FindArt ? job.FindArt(name) : VLString();
+}
+
+}  // namespace
+
+bool VLMakeShortcut(const VLString& linkFile, const VLString& target, const VLString& arguments,
+                    const VLString& iconFile)
+{
+    if (!VLFileSystem::FileExists(target))
+        return false;  // no target, no shortcut
+    HRESULT hr = VLCreateShortcut(linkFile, target, arguments, iconFile.IsEmpty() ? nullptr : &iconFile);
+    if (FAILED(hr)) {
+        VLLog::WriteFormat(L"VLMakeShortcut", L"'%s' not written (0x%08x)", linkFile, static_cast<unsigned>(hr));
+        return false;
+    }
+    return true;
+}
+
+void VLMakeStartMenuShortcuts(const CShortcutJob& job)
+{
+    if (job.ProgramsFolder.IsEmpty() || job.StartMenuFolder.IsEmpty())
+        return;
+    // Shortcuts of an earlier installation of the same product do not survive.
+    const VLString menu = job.ProgramsFolder + job.StartMenuFolder + L"\\";
+    VLFileSystem::DeleteDirectoryTree(menu);
+    VLFileSystem::EnsureDirectory(menu);
+    const VLString& d = job.DestinationFolder;
+    VLMakeShortcut(menu + job.ProductName + L".lnk", d + job.MainProgram, VLString(), Art(job, L"Application.ico"));
+    if (job.MediaServer)
+        VLMakeShortcut(menu + Text(job, L"Media Server") + L".lnk", job.LauncherPath, L"/MediaServer",
+                       Art(job, L"Server.ico"));
+    VLMakeShortcut(menu + Text(job, L"Uninstall ") + job.ProductName + L".lnk", d + L"VLMediaUninstall.exe",
+                   VLString(), VLString());
+    if (job.CdLabeler)
+        VLMakeShortcut(menu + Text(job, L"CD Labeler") + L".lnk", d + L"CDLabeler.exe", VLString(), VLString());
+    if (job.MediaEditor)
+        VLMakeShortcut(menu + Text(job, L"Media Editor") + L".lnk", d + L"Media Editor.exe", VLString(), VLString());
+}
+
+void VLMakeQuickLaunchShortcut(const CShortcutJob& job)
+{
+    if (job.AppDataFolder.IsEmpty())
+        return;
+    const VLString folder = job.AppDataFolder + L"Microsoft\\Internet Explorer\\Quick Launch\\";
+    VLFileSystem::EnsureDirectory(folder);
+    VLMakeShortcut(folder + job.ProductName + L".lnk", job.DestinationFolder + job.MainProgram, VLString(),
+                   Art(job, L"application.ico"));
+}
+
+void VLMakeDesktopShortcut(const CShortcutJob& job)
+{
+    if (job.DesktopFolder.IsEmpty())
+        return;
+    VLMakeShortcut(job.DesktopFolder + job.ProductName + L".lnk", job.DestinationFolder + job.MainProgram,
+                   VLString(), Art(job, L"application.ico"));
 }

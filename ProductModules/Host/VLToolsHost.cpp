@@ -223,6 +223,14 @@ VLString VLToolsHost::GetLauncherPath() const
     return sink.value;
 }
 
+VLString VLToolsHost::GetStartMenuFolder() const
+{
+    VLStringSink sink;
+    if (IsProductLoaded())
+        m_tools->GetProductInfo()->GetStartMenuFolder(sink);
+    return sink.value;
+}
+
 VLString VLToolsHost::GetFileExtension() const
 {
     VLStringSink sink;

@@ -82,6 +82,7 @@ public:
     VLString GetMainProgram() const;
     VLString GetLauncherName() const;
     VLString GetLauncherPath() const;
+    VLString GetStartMenuFolder() const;
     VLString GetFileExtension() const;
     VLString GetWebAddress() const;
     // A configuration value by path ("/*/Installer/PromoCount").

@@ -209,6 +209,14 @@ TEST_F(EndToEndTest, SilentInstallPlacesEveryFileAndWritesTheRecords)
     EXPECT_EQ(RegText(HKEY_CURRENT_USER, installer, L"Distributor ID"), L"ACME");
     EXPECT_EQ(RegText(HKEY_CURRENT_USER, installer, L"Install Directory"), kDestination);
 
+    // The default shortcuts of a silent run: the Start-menu folder and the
+    // desktop (Quick Launch only before Windows Vista).
+    wchar_t folder[MAX_PATH] = {};
+    ASSERT_TRUE(::SHGetSpecialFolderPathW(nullptr, folder, CSIDL_COMMON_PROGRAMS, FALSE));
+    EXPECT_TRUE(Exists(std::wstring(folder) + L"\\Auralis 22\\Auralis 22.lnk"));
+    ASSERT_TRUE(::SHGetSpecialFolderPathW(nullptr, folder, CSIDL_COMMON_DESKTOPDIRECTORY, FALSE));
+    EXPECT_TRUE(Exists(std::wstring(folder) + L"\\Auralis 22.lnk"));
+
     // The shell registration ran: the package type opens with the installed
     // package installer.
     EXPECT_EQ(RegText(HKEY_CLASSES_ROOT, L".qbp", nullptr), L"Auralis.22.0.1.1805.Pack");

@@ -13,6 +13,7 @@
 #include "CInstallWizard.h"
 #include "CLicensePpg.h"
 #include "CSelectPathPpg.h"
+#include "CShortcutsPpg.h"
 #include "ExistingInstallation.h"
 #include "CWizardServices.h"
 #include "ToolsModuleFixture.h"
@@ -172,6 +173,31 @@ TEST_F(WizardTest, DefaultFolderTakesTheFirstRuleThatGivesOne)
     EXPECT_STREQ(CSelectPathPpg::ComputeDefaultFolder(services, o).GetString(), L"D:\\Last Time\\");
     o.Portable = true;  // a portable copy has no default
     EXPECT_TRUE(CSelectPathPpg::ComputeDefaultFolder(services, o).IsEmpty());
+}
+
+// The shortcut choices a page starts with: an update in custom mode keeps
+// what the user had; the Start menu of one version is made only once.
+TEST(ShortcutsPage, DefaultChoices)
+{
+    struct Case {
+        bool existing, portable, express;
+        int stored, current;
+        bool startMenu, desktop, quickLaunch;
+        const char* why;
+    } cases[] = {
+        {false, false, false, -1, 22, true, true, true, "fresh install, custom"},
+        {false, false, false, 22, 22, false, true, true, "this version's Start menu was made before"},
+        {false, false, false, 21, 22, true, true, true, "an older version's Start menu"},
+        {true, false, false, -1, 22, false, false, false, "update in custom mode: nothing"},
+        {true, false, true, -1, 22, true, false, false, "update in express mode: the Start menu"},
+        {true, true, false, -1, 22, true, true, true, "portable (the page then makes none)"},
+    };
+    for (const Case& c : cases) {
+        CShortcutsPpg::Defaults d = CShortcutsPpg::DefaultChoices(c.existing, c.portable, c.express, c.stored, c.current);
+        EXPECT_EQ(d.startMenu, c.startMenu) << c.why;
+        EXPECT_EQ(d.desktop, c.desktop) << c.why;
+        EXPECT_EQ(d.quickLaunch, c.quickLaunch) << c.why;
+    }
 }
 
 TEST_F(WizardTest, DestinationChecksRunInOrder)
