@@ -7,7 +7,7 @@
 enum InstallExitCode : int {
     kExitInstalled = 0,                 // installed
     kExitUserCancelled = 1602,          // the user cancelled, or declined to close a running copy
-    kExitFatalError = 1603,             // critical error or a refused environment check
+    kExitFatalError = 1603,             // failed: a critical error, a refused check, an install that could not finish
     kExitAnotherInstallRunning = 1618,  // another installer holds the single-instance mutex
     kExitRestartRequired = 3010,        // installed; a restart completes the installation
 };
