@@ -183,6 +183,14 @@ void VLToolsHost::Unload(HINSTANCE hostInstance)
     m_module.Reset();
 }
 
+VLString VLToolsHost::AskProduct(bool (IVLProductInfo::*query)(IVLTextSink&)) const
+{
+    VLStringSink sink;
+    if (IsProductLoaded())
+        (m_tools->GetProductInfo()->*query)(sink);
+    return sink.value;
+}
+
 VLString VLToolsHost::GetProductName(int form) const
 {
     VLStringSink sink;
@@ -193,58 +201,37 @@ VLString VLToolsHost::GetProductName(int form) const
 
 VLString VLToolsHost::GetVersion() const
 {
-    VLStringSink sink;
-    if (IsProductLoaded())
-        m_tools->GetProductInfo()->GetVersion(sink);
-    return sink.value;
+    return AskProduct(&IVLProductInfo::GetVersion);
 }
 
 VLString VLToolsHost::GetMainProgram() const
 {
-    VLStringSink sink;
-    if (IsProductLoaded())
-        m_tools->GetProductInfo()->GetMainProgram(sink);
-    return sink.value;
+    return AskProduct(&IVLProductInfo::GetMainProgram);
 }
 
 VLString VLToolsHost::GetLauncherName() const
 {
-    VLStringSink sink;
-    if (IsProductLoaded())
-        m_tools->GetProductInfo()->GetLauncherName(sink);
-    return sink.value;
+    return AskProduct(&IVLProductInfo::GetLauncherName);
 }
 
 VLString VLToolsHost::GetLauncherPath() const
 {
-    VLStringSink sink;
-    if (IsProductLoaded())
-        m_tools->GetProductInfo()->GetLauncherPath(sink);
-    return sink.value;
+    return AskProduct(&IVLProductInfo::GetLauncherPath);
 }
 
 VLString VLToolsHost::GetStartMenuFolder() const
 {
-    VLStringSink sink;
-    if (IsProductLoaded())
-        m_tools->GetProductInfo()->GetStartMenuFolder(sink);
-    return sink.value;
+    return AskProduct(&IVLProductInfo::GetStartMenuFolder);
 }
 
 VLString VLToolsHost::GetFileExtension() const
 {
-    VLStringSink sink;
-    if (IsProductLoaded())
-        m_tools->GetProductInfo()->GetFileExtension(sink);
-    return sink.value;
+    return AskProduct(&IVLProductInfo::GetFileExtension);
 }
 
 VLString VLToolsHost::GetWebAddress() const
 {
-    VLStringSink sink;
-    if (IsProductLoaded())
-        m_tools->GetProductInfo()->GetWebAddress(sink);
-    return sink.value;
+    return AskProduct(&IVLProductInfo::GetWebAddress);
 }
 
 VLString VLToolsHost::GetConfigText(const wchar_t* path, const wchar_t* defaultValue) const

@@ -120,6 +120,9 @@ public:
     bool FolderExists(const wchar_t* folder) const;
 
 private:
+    // One text of the product information; empty without a product.
+    VLString AskProduct(bool (IVLProductInfo::*query)(IVLTextSink&)) const;
+
     VLUniqueModule m_module;
     IVLTools* m_tools = nullptr;
 };
