@@ -132,8 +132,13 @@ bool CInstallApp::Initialize()
         m_hooks.applySkin();
 
     // 11: the answer is not looked at.
-    if (tools.GetValueInt(L"/*/Installer/ShowLanguageSelection", 0) != 0)
-        tools.ShowLanguageSelection(nullptr);
+    // A silent run has nobody to choose: the language stays as it is.
+    if (tools.GetValueInt(L"/*/Installer/ShowLanguageSelection", 0) != 0) {
+        if (VLUserMessage::IsUnattended())
+            VLLog::Write(L"CInstallApp", L"Silent: the language selection is not offered");
+        else
+            tools.ShowLanguageSelection(nullptr);
+    }
 
     // 12
     if (m_mutexHolder->createError == ERROR_ALREADY_EXISTS || m_mutexHolder->createError == ERROR_ACCESS_DENIED) {

@@ -261,4 +261,14 @@ TEST_F(StartupTest, OffersTheLanguageSelectionWhenTheConfigurationAsks)
     DWORD exitCode = 0;
     EXPECT_TRUE(setup.Wait(kWait, exitCode));
     RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Velmora Labs\\Quenbox\\Properties");
+
+    // Silent: nobody could choose, so nothing is offered. A second-instance
+    // run ends at the step after the offer, so it ends only if nothing waits.
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, L"Global\\Velmora Installer");
+    ASSERT_NE(mutex, nullptr);
+    TestProcess silent;
+    ASSERT_TRUE(silent.Start(Setup(), L"/Silent"));
+    ASSERT_TRUE(silent.Wait(kWait, exitCode));
+    CloseHandle(mutex);
+    EXPECT_EQ(exitCode, static_cast<DWORD>(kExitAnotherInstallRunning));
 }
