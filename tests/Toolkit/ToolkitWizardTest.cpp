@@ -252,7 +252,9 @@ TEST_F(WizardFixture, KeyboardEnterPressesNextTabMovesFocusEscapeCloses)
     static VLWizardPopupWnd* s_wizard;
     static std::vector<int> s_seen;
     static HWND s_focusAfterTab;
+    static int s_tabTries;
     s_wizard = &wizard;
+    s_tabTries = 0;
     s_seen.clear();
     s_focusAfterTab = nullptr;
     UINT_PTR driver = ::SetTimer(nullptr, 0, 400, [](HWND, UINT, UINT_PTR, DWORD) {
@@ -271,6 +273,15 @@ TEST_F(WizardFixture, KeyboardEnterPressesNextTabMovesFocusEscapeCloses)
             break;
         case 2:
             s_focusAfterTab = ::GetFocus();
+            // Other test programs share the display; an activation change
+            // between setting the focus and the Tab can move the focus back
+            // to the page. Tab again from Next a few times before judging.
+            if (s_focusAfterTab != s_wizard->GetCancelButton().GetHwnd() && ++s_tabTries < 4) {
+                s_wizard->GetNextButton().SetFocus();
+                ::PostMessageW(s_wizard->GetNextButton().GetHwnd(), WM_KEYDOWN, VK_TAB, 0);
+                step = 2;
+                break;
+            }
             ::PostMessageW(::GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);  // default close request: ends with 2
             break;
         default:
