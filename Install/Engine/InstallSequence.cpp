@@ -3,6 +3,7 @@
 #include <objbase.h>
 
 #include "CArtFileLookup.h"
+#include "CFileAssociationCatalog.h"
 #include "CShellRegistration.h"
 #include "CVersionInfo.h"
 #include "FilePlacer.h"
@@ -167,7 +168,12 @@ CInstallSequence::EOutcome CInstallSequence::CopyAndInstall()
     record.SetProgramFolder(c.DestinationFolder);
 
     // 14. Shell registration: the registry script, then the shell is told.
-    StatusStep(L"Creating registry settings...", [&] { RunShellRegistration(); });
+    // Without its file association catalogue the product cannot be
+    // registered, and the install fails before it is recorded.
+    bool registered = true;
+    StatusStep(L"Creating registry settings...", [&] { registered = RunShellRegistration(); });
+    if (!registered)
+        return EOutcome::Failed;
 
     // 15. The records. The icon is looked up now that the installed copy is
     // in place.
@@ -219,13 +225,24 @@ void CInstallSequence::RegisterListedFiles()
     m_progress.PumpMessages();
 }
 
-void CInstallSequence::RunShellRegistration()
+bool CInstallSequence::RunShellRegistration()
 {
     if (!m_context.Tools)
-        return;
+        return true;
+    // The catalogue of the installed copy, which the product reads from now on.
+    CFileAssociationCatalog::SetSource(
+        {m_context.Tools, CArtFileLookup::ForProduct(m_context.DestinationFolder, m_context.InstallerFolder)});
+    const CFileAssociationCatalog& catalog = CFileAssociationCatalog::Get();
+    if (!catalog.IsLoaded()) {
+        m_context.Journal.Fail(m_context.DestinationFolder + L"Data\\Default Resources\\" +
+                                   CFileAssociationCatalog::kFileName,
+                               ERROR_FILE_NOT_FOUND, catalog.GetLoadFailure());
+        return false;
+    }
     CShellRegistration registration(
         CShellIdentity::FromProduct(*m_context.Tools, m_context.DestinationFolder, m_context.InstallerFolder));
     registration.SetApply(true);
     registration.SetNotify(true);
     // Leaving the scope writes the script and notifies the shell.
+    return true;
 }

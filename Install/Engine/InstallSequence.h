@@ -53,7 +53,7 @@ private:
     VLString Translate(const wchar_t* text) const;
     void StopMediaServer();
     void RegisterListedFiles();
-    void RunShellRegistration();
+    bool RunShellRegistration();
 
     CInstallContext& m_context;
     IEngineProgress& m_progress;

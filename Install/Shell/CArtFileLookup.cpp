@@ -31,11 +31,21 @@ void CArtFileLookup::AddDataFolder(const VLString& folder)
 
 VLString CArtFileLookup::Find(const VLString& name) const
 {
+    return FindIn(L"Custom Art\\", L"Default Art\\", name);
+}
+
+VLString CArtFileLookup::FindResourceFile(const VLString& name) const
+{
+    return FindIn(L"Custom Resources\\", L"Default Resources\\", name);
+}
+
+VLString CArtFileLookup::FindIn(const wchar_t* customFolder, const wchar_t* defaultFolder, const VLString& name) const
+{
     if (name.IsEmpty())
         return VLString();
-    static const wchar_t* const kKinds[] = {L"Custom Art\\", L"Default Art\\"};
+    const wchar_t* const kinds[] = {customFolder, defaultFolder};
     for (int i = 0; i < m_folders.GetCount(); ++i) {
-        for (const wchar_t* kind : kKinds) {
+        for (const wchar_t* kind : kinds) {
             VLString path = m_folders[i];
             path += kind;
             path += name;

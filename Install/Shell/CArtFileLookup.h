@@ -24,11 +24,16 @@ public:
     // The full path of the first existing file `name`, or empty when none
     // exists (or the name is empty).
     VLString Find(const VLString& name) const;
+    // The same for the product's resource files ("FileAssociations.xml"):
+    // "Custom Resources" before "Default Resources".
+    VLString FindResourceFile(const VLString& name) const;
 
     // The usual search order for a product: program folder + "Data\", then
     // installer folder + "Quenbox\Data\". Either folder may be empty.
     static CArtFileLookup ForProduct(const VLString& programFolder, const VLString& installerFolder);
 
 private:
+    VLString FindIn(const wchar_t* customFolder, const wchar_t* defaultFolder, const VLString& name) const;
+
     VLStringArray m_folders;
 };

@@ -21,5 +21,8 @@ CShellIdentity CShellIdentity::FromProduct(const VLToolsHost& tools, const VLStr
     if (!id.launcherPath.IsEmpty() && !VLPath::IsValidAbsolutePath(id.launcherPath))
         id.launcherPath = id.programFolder + id.launcherPath;
     id.productExtension = tools.GetFileExtension();
+    id.clientName = tools.GetProductName(5);
+    id.mimeTypes = tools.GetMimeTypes();
+    id.protocols = tools.GetProtocols();
     return id;
 }

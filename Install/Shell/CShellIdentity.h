@@ -5,6 +5,7 @@
 #include "CArtFileLookup.h"
 #include "CShellScript.h"
 #include "VLString.h"
+#include "VLStringArray.h"
 
 struct IVLProductInfo;
 struct IVLLanguage;
@@ -19,6 +20,9 @@ struct CShellIdentity {
     VLString mainProgramName;     // file name of the main program
     VLString productExtension;    // "." is put in front when missing
     VLString programFolder;       // the installed product's folder ([INSTALLDIR])
+    VLString clientName;          // name form 5: the default-programs client name
+    VLStringArray mimeTypes;      // the product's own MIME types
+    VLStringArray protocols;      // the product's URL protocols
     CArtFileLookup art;           // resolves [CUSTOMART]
     CTranslateFn translate;       // the AutoPlay "Action" texts; none: as written
 

@@ -8,6 +8,7 @@
 #include "ShellProductRegistration.h"
 #include "VLFolders.h"
 #include "VLPath.h"
+#include "VLSystemInfo.h"
 
 namespace {
 
@@ -70,5 +71,5 @@ void CShellRegistration::Apply()
 {
     RunScript(BuildScript());
     RegisterProductTypes(*this);
-    RegisterDefaultPrograms(*this);
+    RegisterDefaultPrograms(*this, VLGetOSVersionCode());
 }

@@ -57,6 +57,28 @@ public:
     // Deletes every value whose name begins with the product-with-version value.
     void PurgeBackupValues(HKEY key) const;
 
+    // Associations of one extension, MIME type, URL protocol or disc type,
+    // installed or handed back. Installing sets the apply flag; both
+    // directions set the notify flag.
+
+    // Points `extension` ("mp3" or ".mp3") and its catalogue MIME types at
+    // the product (an empty ProgID: the one for the extension), or hands
+    // them back. False for an empty extension and when installing ".dat",
+    // which only gets its MIME types.
+    bool RegisterExtension(const VLString& extension, bool install, const VLString& progId = VLString());
+    // "Mime\Database\Content Type\<type>" names `extension` (the product
+    // extension when empty). False for a type without "/" inside it.
+    bool RegisterMimeType(const VLString& type, bool install, const VLString& extension = VLString());
+    // A URL protocol ("name" or "name://...") opened by the launcher (or the
+    // main program) with the switch. An empty name writes nothing.
+    void RegisterProtocol(const VLString& protocol, bool install, const VLString& commandSwitch);
+    // The play command of "dvdvideodisc", "bluraydisc" or "cdaudiodisc".
+    // Without `install` it only tests; `own` receives whether the command is
+    // the product's. False without a launcher or for another type.
+    bool SetDiscHandler(const VLString& discType, const bool* install, bool* own);
+    // The extension (or "cdaudiodisc"/"dvdvideodisc") opens with this product version.
+    bool IsAssociated(const VLString& extension);
+
     // The built-in script for this product (launcher lines only with a launcher).
     VLStringArray BuildScript() const;
     // The token values of a run of the script.

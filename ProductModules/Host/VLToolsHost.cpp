@@ -247,6 +247,24 @@ int VLToolsHost::GetValueInt(const wchar_t* path, int defaultValue) const
     return IsProductLoaded() ? m_tools->GetProductInfo()->GetValueInt(path, defaultValue) : defaultValue;
 }
 
+VLStringArray VLToolsHost::GetMimeTypes() const
+{
+    VLStringArray types;
+    VLStringListSink sink(types);
+    if (IsProductLoaded())
+        m_tools->GetProductInfo()->GetMimeTypes(sink);
+    return types;
+}
+
+VLStringArray VLToolsHost::GetProtocols() const
+{
+    VLStringArray protocols;
+    VLStringListSink sink(protocols);
+    if (IsProductLoaded())
+        m_tools->GetProductInfo()->GetProtocols(sink);
+    return protocols;
+}
+
 bool VLToolsHost::HasFeature(int number) const
 {
     return IsProductLoaded() && m_tools->GetProductInfo()->HasFeature(number);

@@ -85,6 +85,9 @@ public:
     VLString GetStartMenuFolder() const;
     VLString GetFileExtension() const;
     VLString GetWebAddress() const;
+    // The product's own MIME types and URL protocols.
+    VLStringArray GetMimeTypes() const;
+    VLStringArray GetProtocols() const;
     // A configuration value by path ("/*/Installer/PromoCount").
     VLString GetConfigText(const wchar_t* path, const wchar_t* defaultValue = L"") const;
     int GetValueInt(const wchar_t* path, int defaultValue) const;

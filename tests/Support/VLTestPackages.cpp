@@ -22,6 +22,18 @@ const char kProductDocument[] =
     "FileExtension=qbx\r\nMimeTypes=audio/x-qbx\r\nProtocols=qbx\r\n"
     "SettingsKey=Software\\Velmora Labs\\VLWizardTest\r\n";
 
+// A small file association catalogue: a few audio and playlist types, one
+// image type, MIME types for two of them.
+const char kCatalogue[] =
+    "<?xml version=\"1.0\"?>\n<QBFA version=\"1.0\">\n<DescriptionTypes>\n"
+    "<Audio>MPEG Audio (mp3,mp2);Windows Media Audio (wma);Waveform Audio (wav);Auralis Media (qbx)</Audio>\n"
+    "<Image>JPEG Image (jpg,jpeg)</Image>\n<Video></Video>\n<Data></Data>\n"
+    "<Playlist>Auralis Playlist (mpl);M3U Playlist (m3u)</Playlist>\n<Unknown>dat</Unknown>\n"
+    "</DescriptionTypes>\n<DefaultFileTypes>mp3;mp2;wma;qbx;mpl</DefaultFileTypes>\n"
+    "<QBTypes>mp3;mp2;wma;wav;qbx;mpl;m3u</QBTypes>\n<IMGTypes>jpg;jpeg</IMGTypes>\n"
+    "<MimeAssociations><Audio><Record Name=\"mp3\">audio/mpeg;audio/x-mpeg</Record>"
+    "<Record Name=\"qbx\">audio/x-qbx</Record></Audio></MimeAssociations>\n</QBFA>\n";
+
 std::wstring SectionKey(const wchar_t* section)
 {
     std::wstring key = kWizardTestSettingsKey;
@@ -51,7 +63,10 @@ bool MakePackage(const std::wstring& folder, const char* features, const char* p
     }
     std::string xml = std::string("<?xml version=\"1.0\"?>\n<VLIC version=\"1.0\">\n<Product><Features>") + features +
                       "</Features>" + productExtra + "</Product>\n</VLIC>\n";
-    return WriteBytes(folder + L"Quenbox\\Product.ini", kProductDocument) && WriteBytes(folder + L"Install.xml", xml) &&
+    ::CreateDirectoryW((folder + L"Quenbox\\Data").c_str(), nullptr);
+    ::CreateDirectoryW((folder + L"Quenbox\\Data\\Default Resources").c_str(), nullptr);
+    return WriteBytes(folder + L"Quenbox\\Data\\Default Resources\\FileAssociations.xml", kCatalogue) &&
+           WriteBytes(folder + L"Quenbox\\Product.ini", kProductDocument) && WriteBytes(folder + L"Install.xml", xml) &&
            WriteBytes(folder + L"license.txt", "\xEF\xBB\xBF"
                                                "AURALIS 22 LICENCE\nRead me \xC3\xBC"
                                                "ber alles.\nLast line.");

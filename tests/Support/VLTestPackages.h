@@ -21,7 +21,8 @@ extern const wchar_t kWizardTestSettingsKey[];  // MakePackage
 extern const wchar_t kSampleSettingsKey[];      // the sample package
 
 // Lays out a package in `folder` (with a trailing backslash): the tools
-// module and product document in "Quenbox\", Install.xml with the given
+// module, product document and a small file association catalogue in
+// "Quenbox\", Install.xml with the given
 // feature list and extra elements under <Product>, and license.txt.
 bool MakePackage(const std::wstring& folder, const char* features, const char* productExtra = "");
 
