@@ -33,7 +33,8 @@ public:
     // bar shown when the rows do not fit.
     [[nodiscard]] bool Create(HWND parent, const RECT& rect, UINT id);
 
-    // Return the new index, or -1 when `group` does not exist.
+    // Return the new group's or item's index; AddItem returns -1 when
+    // `group` does not exist.
     int AddGroup(const VLString& text);
     int AddItem(int group, const VLString& text, bool checked);
     void Clear();
