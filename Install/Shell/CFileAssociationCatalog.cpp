@@ -14,10 +14,20 @@ namespace {
 
 // The keys of lists 1 to 14, in list order.
 const wchar_t* const kListKeys[] = {
-    L"DescriptionTypes/Audio", L"DescriptionTypes/Image",   L"DescriptionTypes/Video", L"DescriptionTypes/Data",
-    L"DescriptionTypes/Playlist", L"DescriptionTypes/Unknown", L"DefaultFileTypes",   L"DefaultAssocFileTypes",
-    L"QBTypes",                L"IMGTypes",                 L"DXTypes",                L"RPTypes",
-    L"QTTypes",                L"OTTypes",
+    L"DescriptionTypes/Audio",
+    L"DescriptionTypes/Image",
+    L"DescriptionTypes/Video",
+    L"DescriptionTypes/Data",
+    L"DescriptionTypes/Playlist",
+    L"DescriptionTypes/Unknown",
+    L"DefaultFileTypes",
+    L"DefaultAssocFileTypes",
+    L"QBTypes",
+    L"IMGTypes",
+    L"DXTypes",
+    L"RPTypes",
+    L"QTTypes",
+    L"OTTypes",
 };
 
 // Input plug-ins whose record version is outside this range are not offered.
@@ -168,8 +178,8 @@ void CFileAssociationCatalog::AddInputPlugins(const VLToolsHost& tools)
         if (name.EqualsNoCase(L"MPP") || name.EqualsNoCase(L"AUDIOTEST"))
             continue;
         VLString recordPath = VLString(L"Plugins\\Input\\") + name;
-        bool valid = tools.OpenSection(recordPath.GetString(), kVLScopeUser).GetInt(L"IVersion", -1) ==
-                     kInputRecordVersion;
+        bool valid =
+            tools.OpenSection(recordPath.GetString(), kVLScopeUser).GetInt(L"IVersion", -1) == kInputRecordVersion;
         if (!valid) {
             VLString keyPath = VLString(L"SOFTWARE\\Velmora Labs\\Quenbox\\Plugins\\Input\\") + name;
             VLRegistryKey key;

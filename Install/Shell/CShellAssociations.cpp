@@ -163,7 +163,8 @@ void CShellRegistration::RegisterProtocol(const VLString& protocolIn, bool insta
     commandKey.Close();
     if (!commandLeft)
         protocolKey.DeleteKeyTree(L"shell");
-    if (!protocolKey.QueryValue(nullptr, nullptr, nullptr) && !protocolKey.QueryValue(L"URL Protocol", nullptr, nullptr)) {
+    if (!protocolKey.QueryValue(nullptr, nullptr, nullptr) &&
+        !protocolKey.QueryValue(L"URL Protocol", nullptr, nullptr)) {
         protocolKey.Close();
         VLRegistryKey classes;
         if (classes.Open(HKEY_CLASSES_ROOT, L"", kReadWrite) == ERROR_SUCCESS)

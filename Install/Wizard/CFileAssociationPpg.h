@@ -1,9 +1,15 @@
 #pragma once
-// The file association page (products with feature 176).
-// Stands in the page sequence with its skip rule and button states; its
-// content comes with the work it belongs to.
+// The file association page (products with feature 176). It comes after the
+// copy step: the user chooses which media types the product opens. The page
+// writes no association itself: it stores the chosen extensions in the
+// product's settings and starts the product's package installer with
+// "/RegFileAssociations", which registers them.
+
+#include <memory>
 
 #include "CWizardPropertyPage.h"
+#include "VLButton.h"
+#include "VLFileAssociationsReportCtrl.h"
 
 class CFileAssociationPpg : public CWizardPropertyPage {
 public:
@@ -12,4 +18,38 @@ public:
     bool ShouldSkip() override;
     bool IsBackEnabled() override { return false; }
     bool IsCancelEnabled() override { return false; }
+    bool AcceptActivation() override;
+    // Prepares, creates the list and the buttons.
+    void Initialise() override;
+    // Collects the checked extensions and notes that the user chose.
+    bool MayLeaveForwards() override;
+    // Writes the selection and starts the package installer; always true.
+    bool Validate() override;
+
+    void SelectAll();
+    void UnselectAll();
+    void SelectDefault();
+
+    const VLStringArray& GetSelection() const { return m_selection; }
+    bool HasSavedSelection() const { return m_savedSelection; }
+    VLFileAssociationsReportCtrl* GetList() const { return m_list.get(); }
+
+    static constexpr const wchar_t* kSelectionValue = L"File Associations - Selected Media Types";
+    static constexpr const wchar_t* kSetValue = L"File Associations - Set";
+
+private:
+    void ReadSavedSelection();
+    void Prepare();
+    // The catalogue, or null after telling the user it could not be loaded
+    // (the wizard then ends as failed).
+    const CFileAssociationCatalog* Catalog();
+
+    std::unique_ptr<VLFileAssociationsReportCtrl> m_list;
+    VLButton m_selectAll;
+    VLButton m_unselectAll;
+    VLButton m_selectDefault;
+    VLStringArray m_selection;
+    bool m_savedSelection = false;
+    bool m_prepared = false;
+    bool m_savedRead = false;
 };
