@@ -9,6 +9,7 @@
 #include "VLTestAutomation.h"
 #include "VLTestFiles.h"
 #include "VLTestPackages.h"
+#include "VLTestRegistry.h"
 #include "VLTestText.h"
 #include "WizardDriver.h"
 
@@ -288,4 +289,140 @@ TEST_F(WizardEndToEnd, WithoutFeature173CustomGoesStraightToTheDestinationPage)
     EXPECT_EQ(FolderText(w), kDefaultFolder);  // not portable: the default stands
     EXPECT_EQ(CancelFromPage(w), static_cast<DWORD>(kExitUserCancelled));
     DeleteTree(package);
+}
+
+namespace {
+
+const std::wstring kAssocPackage = L"C:\\VLWizardAssociations\\";
+const std::wstring kAssocTarget = L"C:\\VLWizardAssociations Target\\";
+
+// The list of the association page, found by its window class.
+HWND FindTypeList(HWND wizard)
+{
+    HWND found = nullptr;
+    ::EnumChildWindows(
+        wizard,
+        [](HWND child, LPARAM param) -> BOOL {
+            wchar_t name[64] = {};
+            ::GetClassNameW(child, name, 64);
+            if (std::wstring(name) != L"VLTreeReportCtrl" || !::IsWindowVisible(child))
+                return TRUE;
+            *reinterpret_cast<HWND*>(param) = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+void ListKey(HWND list, WPARAM key)
+{
+    ::PostMessageW(list, WM_KEYDOWN, key, 1);
+    ::PostMessageW(list, WM_KEYUP, key, 0xC0000001);
+    ::Sleep(60);
+}
+
+std::wstring SelectedTypes()
+{
+    return RegText(HKEY_CURRENT_USER, std::wstring(kWizardTestSettingsKey) + L"\\Properties",
+                   L"File Associations - Selected Media Types");
+}
+
+// The extension's default value names this product version's ProgID.
+bool OwnedByProduct(const wchar_t* extension)
+{
+    std::wstring progId = RegText(HKEY_CLASSES_ROOT, extension, nullptr);
+    return progId.rfind(L"Auralis.22.0.1.1805.", 0) == 0;
+}
+
+class WizardAssociations : public WizardEndToEnd {
+protected:
+    static void SetUpTestSuite()
+    {
+        // Feature 176: the file association page.
+        ASSERT_TRUE(MakePackage(kAssocPackage, "176"));
+        ASSERT_TRUE(::CopyFileW(BuildPath(L"Install\\App\\Setup.exe").c_str(), (kAssocPackage + L"Setup.exe").c_str(),
+                                FALSE));
+        ASSERT_TRUE(::CopyFileW(BuildPath(L"standins\\PackageInstaller.exe").c_str(),
+                                (kAssocPackage + L"Quenbox\\PackageInstaller.exe").c_str(), FALSE));
+    }
+    static void TearDownTestSuite()
+    {
+        CleanRegistry();
+        DeleteTree(kAssocPackage);
+        DeleteTree(kAssocTarget);
+    }
+
+    // A custom install into kAssocTarget up to the association page.
+    HWND ToAssociationPage()
+    {
+        if (!process.Start(kAssocPackage + L"Setup.exe", L""))
+            return nullptr;
+        HWND w = WaitForWizard(process.Id(), 20000);
+        if (!w || !(WaitForPage(w, L"Welcome") && Click(w, L"Accept") && WaitForPage(w, L"Setup Type") &&
+                    Click(w, L"Custom") && Click(w, L"Next >") && WaitForPage(w, L"Destination Folder") &&
+                    TypeFolder(w, kAssocTarget.c_str()) && Click(w, L"Next >") &&
+                    WaitForPage(w, L"File Associations", 60000)))
+            return nullptr;
+        return w;
+    }
+    DWORD FinishFromShortcuts(HWND w)
+    {
+        if (!(WaitForPage(w, L"Create Shortcuts", 30000) && Click(w, L"Next >") &&
+              WaitForPage(w, L"Install Complete", 30000) && Click(w, L"Finish")))
+            return 0xFFFFFFFD;
+        return ExitCode();
+    }
+};
+
+}  // namespace
+
+TEST_F(WizardAssociations, DefaultsThenTwoTypesByKeyboardBecomeTheProductsAssociations)
+{
+    for (const wchar_t* extension : {L".mp3", L".mp2", L".wma", L".qbx", L".mpl", L".wav"})
+        ::RegDeleteTreeW(HKEY_CLASSES_ROOT, extension);
+
+    // First install: the defaults are checked; Next takes them.
+    HWND w = ToAssociationPage();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(IsEnabled(FindButton(w, L"Cancel")));
+    ASSERT_NE(FindTypeList(w), nullptr);
+    ASSERT_TRUE(Click(w, L"Next >"));
+    DWORD code = FinishFromShortcuts(w);
+    EXPECT_TRUE(code == kExitInstalled || code == kExitRestartRequired) << code;
+    // Audio sorted (qbx, mp3 and mp2, wma), then the playlist.
+    EXPECT_EQ(SelectedTypes(), L"qbx;mp3;mp2;wma;mpl");
+    for (const wchar_t* extension : {L".mp3", L".mp2", L".wma", L".qbx", L".mpl"})
+        EXPECT_TRUE(OwnedByProduct(extension)) << extension;
+    EXPECT_FALSE(OwnedByProduct(L".wav"));
+
+    // Reinstall: Unselect All, then the first two audio entries by keyboard.
+    w = ToAssociationPage();
+    ASSERT_NE(w, nullptr);
+    HWND list = FindTypeList(w);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(Click(w, L"Unselect All"));
+    ListKey(list, VK_HOME);  // the Audio header
+    ListKey(list, VK_DOWN);
+    ListKey(list, VK_SPACE);  // Auralis Media (qbx)
+    ListKey(list, VK_DOWN);
+    ListKey(list, VK_SPACE);  // MPEG Audio (mp3,mp2)
+    ASSERT_TRUE(Click(w, L"Next >"));
+    code = FinishFromShortcuts(w);
+    EXPECT_TRUE(code == kExitInstalled || code == kExitRestartRequired) << code;
+    EXPECT_EQ(SelectedTypes(), L"qbx;mp3;mp2");
+    EXPECT_EQ(RegDwordOr(HKEY_CURRENT_USER, std::wstring(kWizardTestSettingsKey) + L"\\Properties",
+                         L"File Associations - Set", 0),
+              1u);
+    for (const wchar_t* extension : {L".mp3", L".mp2", L".qbx"})
+        EXPECT_TRUE(OwnedByProduct(extension)) << extension;
+    // Unticked now: handed back.
+    for (const wchar_t* extension : {L".wma", L".mpl"})
+        EXPECT_FALSE(OwnedByProduct(extension)) << extension;
+
+    // A silent reinstall keeps the saved choice.
+    ASSERT_TRUE(process.Start(kAssocPackage + L"Setup.exe", L"/Silent"));
+    code = ExitCode(120000);
+    EXPECT_TRUE(code == kExitInstalled || code == kExitRestartRequired) << code;
+    EXPECT_EQ(SelectedTypes(), L"qbx;mp3;mp2");
+    EXPECT_FALSE(OwnedByProduct(L".wma"));
 }
