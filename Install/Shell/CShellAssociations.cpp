@@ -42,7 +42,7 @@ bool CShellRegistration::RegisterExtension(const VLString& extensionIn, bool ins
     if (extensionIn.IsEmpty())
         return false;
     VLString extension = extensionIn;
-    if (extension.Find(L'.') < 0)
+    if (extension[0] != L'.')
         extension = VLString(L".") + extension;
     if (!IsSingleKeyName(extension))
         return false;
@@ -55,8 +55,9 @@ bool CShellRegistration::RegisterExtension(const VLString& extensionIn, bool ins
 
     VLString progId = progIdIn.IsEmpty() ? ProgIdForExtension(extension) : progIdIn;
 
+    // Handing back only opens: it never leaves an empty key behind.
     VLRegistryKey key;
-    if (key.Create(HKEY_CLASSES_ROOT, extension.GetString(), true, kReadWrite) == ERROR_SUCCESS) {
+    if (key.Create(HKEY_CLASSES_ROOT, extension.GetString(), install, kReadWrite) == ERROR_SUCCESS) {
         HKEY handle = key.GetHandle();
         bool own = IsOwnValue(key.ReadString(nullptr));
         if (install) {
@@ -105,7 +106,7 @@ bool CShellRegistration::RegisterMimeType(const VLString& type, bool install, co
 
     VLString path = VLString(L"Mime\\Database\\Content Type\\") + type;
     VLRegistryKey key;
-    if (key.Create(HKEY_CLASSES_ROOT, path.GetString(), true, kMimeAccess) != ERROR_SUCCESS)
+    if (key.Create(HKEY_CLASSES_ROOT, path.GetString(), install, kMimeAccess) != ERROR_SUCCESS)
         return true;
     HKEY handle = key.GetHandle();
     if (install) {
@@ -136,9 +137,9 @@ void CShellRegistration::RegisterProtocol(const VLString& protocolIn, bool insta
 
     VLRegistryKey protocolKey;
     VLRegistryKey commandKey;
-    protocolKey.Create(HKEY_CLASSES_ROOT, protocol.GetString(), true, kReadWrite);
+    protocolKey.Create(HKEY_CLASSES_ROOT, protocol.GetString(), install, kReadWrite);
     VLString commandPath = protocol + L"\\shell\\open\\command\\";
-    commandKey.Create(HKEY_CLASSES_ROOT, commandPath.GetString(), true, kReadWrite);
+    commandKey.Create(HKEY_CLASSES_ROOT, commandPath.GetString(), install, kReadWrite);
 
     DWORD type = 0;
     bool own = protocolKey.IsOpen() && protocolKey.QueryValue(L"URL Protocol", &type, nullptr) && type == REG_SZ &&
@@ -149,6 +150,9 @@ void CShellRegistration::RegisterProtocol(const VLString& protocolIn, bool insta
     if (install) {
         if (!own) {
             SetValueWithBackup(protocolKey.GetHandle(), nullptr, description.GetString(), true);
+            // A foreign "URL Protocol" is as empty as ours and would not be
+            // kept: backed up as it is removed, then written anew.
+            SetValueWithBackup(protocolKey.GetHandle(), L"URL Protocol", nullptr, true);
             SetValueWithBackup(protocolKey.GetHandle(), L"URL Protocol", L"", true);
             SetValueWithBackup(commandKey.GetHandle(), nullptr, command.GetString(), true);
         }
@@ -199,8 +203,11 @@ bool CShellRegistration::SetDiscHandler(const VLString& discType, const bool* in
             VLString command = VLString(L"\"") + m_launcherPath + L"\" " + disc->commandSwitch + L" \"%L\"";
             key.WriteString(nullptr, command.GetString());
             m_apply = true;
-        } else {
-            key.WriteString(nullptr, key.ReadString(DiscBackupValueName().GetString()).GetString());
+        } else if (isOwn) {
+            // Another program's later command stays; the backup is used up.
+            VLString backup = DiscBackupValueName();
+            key.WriteString(nullptr, key.ReadString(backup.GetString()).GetString());
+            key.DeleteValue(backup.GetString());
         }
         m_notify = true;
     }

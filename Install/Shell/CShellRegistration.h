@@ -59,7 +59,8 @@ public:
 
     // Associations of one extension, MIME type, URL protocol or disc type,
     // installed or handed back. Installing sets the apply flag; both
-    // directions set the notify flag.
+    // directions set the notify flag. Handing back creates no key (the disc
+    // test aside).
 
     // Points `extension` ("mp3" or ".mp3") and its catalogue MIME types at
     // the product (an empty ProgID: the one for the extension), or hands

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -112,6 +113,39 @@ inline void DeleteInBothViews(HKEY root, const wchar_t* key)
             RegCloseKey(parent);
         }
     }
+}
+
+// Writes a REG_SZ value, creating the key; the fixtures' foreign values.
+inline bool WriteProbeText(HKEY root, const wchar_t* key, const wchar_t* name, const std::wstring& text)
+{
+    return RegSetKeyValueW(root, key, name, REG_SZ, text.c_str(),
+                           static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+// Every value of a key by name ("" for the unnamed value), exactly as stored;
+// a missing key gives the single entry "(no key)", so it differs from an
+// empty one.
+using ProbeValues = std::map<std::wstring, ProbeValue>;
+inline ProbeValues ReadAllProbes(HKEY root, const wchar_t* key)
+{
+    ProbeValues values;
+    HKEY h = nullptr;
+    if (RegOpenKeyExW(root, key, 0, KEY_READ, &h) != ERROR_SUCCESS) {
+        values[L"(no key)"] = ProbeValue::Missing();
+        return values;
+    }
+    std::vector<std::wstring> names;
+    wchar_t name[16384];
+    for (DWORD i = 0;; ++i) {
+        DWORD length = sizeof name / sizeof name[0];
+        if (RegEnumValueW(h, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        names.emplace_back(name, length);
+    }
+    RegCloseKey(h);
+    for (const std::wstring& n : names)
+        values[n] = ReadProbe(root, key, n.empty() ? nullptr : n.c_str());
+    return values;
 }
 
 inline std::string Describe(HKEY root, const wchar_t* key, const wchar_t* name)
