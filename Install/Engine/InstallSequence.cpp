@@ -153,8 +153,10 @@ CInstallSequence::EOutcome CInstallSequence::CopyAndInstall()
 
     // 11. The licence beside the program; a failure does not matter.
     VLString licenseTarget = c.DestinationFolder + L"License.txt";
+    const bool licenseExisted = VLFileSystem::FileExists(licenseTarget);
     VLFileSystem::SetAttributes(licenseTarget, FILE_ATTRIBUTE_NORMAL);
-    (void)VLFileSystem::CopyFileTo(c.InstallerFolder + L"License.txt", licenseTarget, true);
+    if (VLFileSystem::CopyFileTo(c.InstallerFolder + L"License.txt", licenseTarget, true) && !licenseExisted)
+        c.Journal.NoteCreatedFile(licenseTarget);
 
     // 12. Registration of the files the placement collected.
     m_progress.SetProgressRange(0, 1);

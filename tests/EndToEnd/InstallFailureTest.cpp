@@ -186,6 +186,43 @@ TEST_F(InstallFailureTest, CoreModuleMissingFromThePackageFails)
     EXPECT_TRUE(LogHas(L"Could not read the package file '" + module + L"'"));
 }
 
+// Without its file association catalogue (missing, or of a version below
+// 1.0) the product cannot be registered with the shell: the install fails
+// before it is recorded, and the log says which file and version.
+TEST_F(InstallFailureTest, FileAssociationCatalogueThatCannotBeReadFails)
+{
+    const std::wstring catalogue = kPackage + L"Quenbox\\Data\\Default Resources\\FileAssociations.xml";
+    const std::string original = ReadBytes(catalogue);
+    ASSERT_FALSE(original.empty());
+    struct Case {
+        const char* text;  // null: no file
+        const wchar_t* version;
+    };
+    for (const Case& c : {Case{nullptr, L"Unknown"}, Case{"<QBFA version=\"0.9\"><QBTypes>mp3</QBTypes></QBFA>", L"0.9"}}) {
+        ForgetInstallation();
+        if (c.text)
+            ASSERT_TRUE(WriteText(catalogue, c.text));
+        else
+            ::DeleteFileW(catalogue.c_str());
+        SetupRun run = RunSetup(kPackage, L"/Silent");
+        ASSERT_TRUE(WriteText(catalogue, original));
+        EXPECT_EQ(run.exitCode, 1603u) << c.version;
+        EXPECT_TRUE(run.boxes.empty());
+        ExpectNoRecords();
+        // The stand-in modules registered by then keep journals of their own
+        // beside themselves; nothing else of the install may stay.
+        std::vector<std::wstring> left;
+        for (const std::wstring& file : FilesBelow(kDestination)) {
+            if (file.find(L"StandinJournal.txt") == std::wstring::npos)
+                left.push_back(file);
+        }
+        EXPECT_EQ(left, std::vector<std::wstring>{});
+        EXPECT_EQ(LastLogLine(), kFailedLine);
+        EXPECT_TRUE(LogHas(L"Failed to load file associations file.")) << c.version;
+        EXPECT_TRUE(LogHas(std::wstring(L"Version: ") + c.version)) << c.version;
+    }
+}
+
 // Destinations the checks refuse end a silent run at once with 1603 (the
 // default cannot be corrected by anyone), and ".." cannot lead past the
 // Windows-folder check.
