@@ -3,7 +3,7 @@
 #   make-sample-package.sh <build-dir> <package-dir>
 # <package-dir>/Setup.exe, Install.xml, license.txt, Quenbox\ (the tools module,
 # the product document and its language tables, the main program, launcher,
-# package installer, core modules, x64\ and some 560 further program files),
+# package installer, uninstaller, core modules, x64\ and some 560 further program files),
 # System\Check Version\ and System\Always Overwrite\ (the launcher under its
 # package name), Fonts\, Setup\Promo<n>.png, Support\ and Library\.
 set -euo pipefail
@@ -42,7 +42,7 @@ rm -f "$package/System/Always Overwrite/Auralis Launcher.exe"
 
 # --- The product's files, as a real package carries them --------------------
 standins="$build/standins"
-for f in StandinMainProgram.exe StandinProgram.exe PackageInstaller.exe StandinServer.dll \
+for f in StandinMainProgram.exe StandinProgram.exe PackageInstaller.exe VLMediaUninstall.exe StandinServer.dll \
          StandinServerOld.dll StandinServerOwn.dll; do
   if [ ! -f "$standins/$f" ]; then
     echo "make-sample-package: build vl_standins first (missing $standins/$f)" >&2
@@ -55,6 +55,8 @@ cp "$sample/license.txt" "$package/license.txt"
 cp "$standins/StandinMainProgram.exe" "$package/Quenbox/Auralis.exe"
 cp "$standins/StandinProgram.exe" "$package/Quenbox/Auralis Launcher.exe"
 cp "$standins/PackageInstaller.exe" "$package/Quenbox/PackageInstaller.exe"
+# The product's real uninstaller, which the uninstall entry names.
+cp "$standins/VLMediaUninstall.exe" "$package/Quenbox/VLMediaUninstall.exe"
 # The seven core modules, and their 64-bit twins in "x64\".
 mkdir -p "$package/Quenbox/x64"
 for m in VLAudio VLImage VLReader VLDisc VLPlayer VLWMFactory VLTelevision; do

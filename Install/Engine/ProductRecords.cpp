@@ -1,6 +1,7 @@
 #include "ProductRecords.h"
 
 #include "FileVersions.h"
+#include "VLDirectoryFinder.h"
 #include "VLHandle.h"
 
 const wchar_t kUninstallKeyRoot[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
@@ -22,7 +23,37 @@ void SetText(const VLUniqueKey& key, const wchar_t* name, const VLString& text)
                      static_cast<DWORD>((text.GetLength() + 1) * sizeof(wchar_t)));
 }
 
+void SetNumber(const VLUniqueKey& key, const wchar_t* name, DWORD number)
+{
+    ::RegSetValueExW(key.Get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof(number));
+}
+
+ULONGLONG FolderBytes(const VLString& folder)
+{
+    ULONGLONG bytes = 0;
+    VLDirectoryFinder finder(folder);
+    while (finder.Next()) {
+        if (!finder.IsFolder())
+            bytes += finder.GetSize();
+        else if (!(finder.GetAttributes() & FILE_ATTRIBUTE_REPARSE_POINT))
+            bytes += FolderBytes(finder.GetPath());
+    }
+    return bytes;
+}
+
 }  // namespace
+
+DWORD VLEstimatedSizeKB(const VLString& folder)
+{
+    ULONGLONG kb = (FolderBytes(folder) + 1023) / 1024;
+    return kb > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<DWORD>(kb);
+}
+
+VLString VLInstallDateText(const SYSTEMTIME& date)
+{
+    return VLString::Format(L"%04d%02d%02d", static_cast<int>(date.wYear), static_cast<int>(date.wMonth),
+                            static_cast<int>(date.wDay));
+}
 
 CProductRecords::CProductRecords(const CInstallContext& context, HKEY root) : m_context(context), m_root(root) {}
 
@@ -44,6 +75,15 @@ void CProductRecords::WriteUninstallEntry()
     SetText(key, L"DisplayVersion", product.VersionDesignation);
     SetText(key, L"DisplayIcon", product.ApplicationIcon);
     SetText(key, L"UninstallString", m_context.DestinationFolder + L"VLMediaUninstall.exe");
+    // Quoted: the folder usually has spaces, and this line is run as it stands.
+    SetText(key, L"QuietUninstallString", L"\"" + m_context.DestinationFolder + L"VLMediaUninstall.exe\" /S");
+    SetNumber(key, L"EstimatedSize", VLEstimatedSizeKB(m_context.DestinationFolder));
+    SYSTEMTIME today = {};
+    ::GetLocalTime(&today);
+    SetText(key, L"InstallDate", VLInstallDateText(today));
+    // The uninstaller only removes; there is nothing to change or repair.
+    SetNumber(key, L"NoModify", 1);
+    SetNumber(key, L"NoRepair", 1);
 }
 
 void CProductRecords::WriteInstallationsRecord()

@@ -12,12 +12,20 @@
 extern const wchar_t kUninstallKeyRoot[];  // "SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\"
 extern const wchar_t kInstallationsKey[];  // "Software\Velmora Labs\Nuvicore\Installations"
 
+// "EstimatedSize" of the uninstall entry: the files below `folder`, in KB
+// rounded up (links to folders are not followed).
+DWORD VLEstimatedSizeKB(const VLString& folder);
+// "InstallDate": "YYYYMMDD".
+VLString VLInstallDateText(const SYSTEMTIME& date);
+
 class CProductRecords {
 public:
     // root is HKEY_LOCAL_MACHINE in the program.
     explicit CProductRecords(const CInstallContext& context, HKEY root = HKEY_LOCAL_MACHINE);
 
-    // The nine values under the uninstall key chosen for this install.
+    // The values under the uninstall key chosen for this install: the nine
+    // that name and locate it, then "QuietUninstallString", "EstimatedSize",
+    // "InstallDate", "NoModify" and "NoRepair".
     void WriteUninstallEntry();
     // The installations record (not for a portable install), then the
     // installer values "Distributor ID" and "Install Directory" (always).

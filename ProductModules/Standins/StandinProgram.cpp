@@ -7,8 +7,18 @@
 //   /Print <text> write the text and a line break to standard output
 // Every other argument is only recorded. Copy or rename the program to stand
 // in for another one: the journal names the file that ran.
+//
+// Built as PackageInstaller.exe it also does the package installer's real
+// "/RegFileAssociations": the media types chosen on the install wizard's
+// association page are associated with the product installed in its folder
+// (the exit code and a journal line say how it went).
 
 #include "StandinJournal.h"
+
+#ifdef STANDIN_PACKAGE_INSTALLER
+#include "RegFileAssociations.h"
+#include "VLPath.h"
+#endif
 
 #include <shellapi.h>
 #include <windows.h>
@@ -65,6 +75,17 @@ int Run()
     wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &count);
     for (int i = 1; argv && i < count; ++i) {
         bool hasValue = i + 1 < count;
+#ifdef STANDIN_PACKAGE_INSTALLER
+        if (_wcsicmp(argv[i], L"/RegFileAssociations") == 0) {
+            wchar_t self[2080] = {};
+            DWORD length = ::GetModuleFileNameW(nullptr, self, 2080);
+            VLString note;
+            exitCode = static_cast<DWORD>(
+                VLRunRegFileAssociations(VLPath::GetFolder(VLString(self, length < 2080 ? length : 0)), note));
+            StandinJournalAppend(nullptr, std::wstring(note.GetString()));
+            continue;
+        }
+#endif
         if (_wcsicmp(argv[i], L"/Sleep") == 0 && hasValue)
             ::Sleep(static_cast<DWORD>(wcstoul(argv[++i], nullptr, 10)));
         else if (_wcsicmp(argv[i], L"/Exit") == 0 && hasValue)

@@ -2,7 +2,10 @@
 // value by value; the installer values and counters from the settings store.
 #include "EngineTestSupport.h"
 #include "ProductRecords.h"
+#include "VLFileSystem.h"
 #include "VLHandle.h"
+#include "VLTestFiles.h"
+#include "VLTestText.h"
 
 #include <windows.h>
 
@@ -72,10 +75,16 @@ const CStoredValue* Stored(CTestHost& host, const wchar_t* section, const wchar_
 
 }  // namespace
 
-TEST(ProductRecords, UninstallEntryHasItsNineValues)
+TEST(ProductRecords, UninstallEntryHasItsValues)
 {
     CEngineFixture f;
     FillProduct(f, L"Auralis 22 Records");
+    // 3000 + 1025 bytes in two folders: 4025 bytes make 4 KB, rounded up.
+    VLFileSystem::EnsureDirectory(f.Destination + L"Skins\\");
+    ASSERT_TRUE(vltest::WriteBytes(Str(f.Destination) + L"Auralis.exe", std::string(3000, 'a')));
+    ASSERT_TRUE(vltest::WriteBytes(Str(f.Destination) + L"Skins\\Skin.dat", std::string(1025, 'b')));
+    SYSTEMTIME before = {};
+    ::GetLocalTime(&before);
     VLString key = VLString(kUninstallKeyRoot) + f.Context.ExistingUninstallKey;
     DeleteKey(key);
     // An existing entry (found by the destination page) is written over.
@@ -100,12 +109,46 @@ TEST(ProductRecords, UninstallEntryHasItsNineValues)
         {L"DisplayVersion", L"22.0.1.1805"},
         {L"DisplayIcon", Str(f.Destination) + L"Data\\Default Art\\application.ico"},
         {L"UninstallString", Str(f.Destination) + L"VLMediaUninstall.exe"},
+        {L"QuietUninstallString", L"\"" + Str(f.Destination) + L"VLMediaUninstall.exe\" /S"},
     };
     for (const Row& row : rows) {
         CRegValue v = ReadValue(key, row.name);
         EXPECT_TRUE(v.Exists) << row.name;
         EXPECT_EQ(v.Type, static_cast<DWORD>(REG_SZ)) << row.name;
         EXPECT_EQ(v.Text, row.want) << row.name;
+    }
+
+    struct NumberRow {
+        const wchar_t* name;
+        DWORD want;
+    } numbers[] = {{L"EstimatedSize", 4}, {L"NoModify", 1}, {L"NoRepair", 1}};
+    for (const NumberRow& row : numbers) {
+        CRegValue v = ReadValue(key, row.name);
+        EXPECT_EQ(v.Type, static_cast<DWORD>(REG_DWORD)) << row.name;
+        EXPECT_EQ(v.Number, row.want) << row.name;
+    }
+
+    // The date of the run (either side of a midnight that fell during it).
+    SYSTEMTIME after = {};
+    ::GetLocalTime(&after);
+    CRegValue date = ReadValue(key, L"InstallDate");
+    EXPECT_EQ(date.Type, static_cast<DWORD>(REG_SZ));
+    EXPECT_TRUE(date.Text == Str(VLInstallDateText(before)) || date.Text == Str(VLInstallDateText(after)))
+        << vltest::Narrow(date.Text);
+}
+
+TEST(ProductRecords, InstallDateIsYearMonthDay)
+{
+    struct Case {
+        WORD year, month, day;
+        const wchar_t* want;
+    } cases[] = {{2026, 12, 11, L"20261211"}, {2027, 1, 5, L"20270105"}, {999, 9, 9, L"09990909"}};
+    for (const Case& c : cases) {
+        SYSTEMTIME date = {};
+        date.wYear = c.year;
+        date.wMonth = c.month;
+        date.wDay = c.day;
+        EXPECT_EQ(Str(VLInstallDateText(date)), c.want);
     }
 }
 
