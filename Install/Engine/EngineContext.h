@@ -113,6 +113,7 @@ struct CInstallContext {
     bool Portable = false;
     bool ExistingInstall = false;
     bool Upgrade = false;
+    bool NoUpgrade = false;  // the previous major version is not carried over
     // Nobody answers boxes: the core modules are retried a few times, then
     // the install fails.
     bool Silent = false;

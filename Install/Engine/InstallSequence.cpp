@@ -27,6 +27,7 @@ void VLBuildInstallContext(CInstallContext& c, InstallOptionsData& options, cons
     c.Portable = options.Portable;
     c.ExistingInstall = options.ExistingInstall;
     c.Upgrade = options.Upgrade;
+    c.NoUpgrade = options.NoUpgrade;
     c.Silent = options.Silent;
     c.DistributorID = options.DistributorID;
     c.ExistingUninstallKey = options.ExistingUninstallKey;

@@ -1,5 +1,7 @@
 #include "EngineTestSupport.h"
 
+#include "VLTestFiles.h"
+
 #include "VLFileSystem.h"
 #include "VLPath.h"
 #include "VLHandle.h"
@@ -15,32 +17,6 @@ std::wstring Str(const VLString& s)
     return std::wstring(s.GetString(), s.GetLength());
 }
 
-namespace {
-
-void DeleteTree(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW data;
-    VLUniqueFind find(::FindFirstFileW((folder + L"*").c_str(), &data));
-    if (find.IsValid()) {
-        do {
-            std::wstring name = data.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            std::wstring path = folder + name;
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                DeleteTree(path + L"\\");
-            } else {
-                ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                ::DeleteFileW(path.c_str());
-            }
-        } while (::FindNextFileW(find.Get(), &data));
-    }
-    find.Reset();
-    ::RemoveDirectoryW(folder.c_str());
-}
-
-}  // namespace
-
 VLString ScratchFolder(const wchar_t* suffix)
 {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -49,7 +25,7 @@ VLString ScratchFolder(const wchar_t* suffix)
         if (c == '/')
             c = '_';
     VLString folder = VLString(L"C:\\EngineTest\\") + VLString::FromUtf8(name.c_str()) + suffix + L"\\";
-    DeleteTree(Str(folder));
+    vltest::DeleteTree(Str(folder));
     VLFileSystem::EnsureDirectory(folder);
     return folder;
 }

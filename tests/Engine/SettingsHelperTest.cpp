@@ -59,7 +59,14 @@ std::wstring MakeWorld(World world)
     vltest::CleanRegistry();
     if (world == World::Configured)
         return vltest::WriteText(folder + L"Install.xml", kConfiguredInstallXml) ? folder : L"";
+    // The parent must exist as an ordinary key first: creating the path
+    // volatile would make "Software\Velmora Labs" volatile as well, and no
+    // ordinary key could be created below it for the rest of the session.
     HKEY key = nullptr;
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Velmora Labs", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                          nullptr) != ERROR_SUCCESS)
+        return L"";
+    ::RegCloseKey(key);
     if (::RegCreateKeyExW(HKEY_CURRENT_USER, vltest::kWizardTestSettingsKey, 0, nullptr, REG_OPTION_VOLATILE,
                           KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return L"";

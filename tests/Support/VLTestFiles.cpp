@@ -46,6 +46,10 @@ bool CopyTree(const std::wstring& from, const std::wstring& to)
 
 void DeleteTree(const std::wstring& folder)
 {
+    // Only a folder below a drive root: an empty or relative path would
+    // empty the current folder (the test's own build folder).
+    if (folder.size() < 4 || folder[1] != L':' || folder[2] != L'\\' || folder.back() != L'\\')
+        return;
     WIN32_FIND_DATAW found;
     HANDLE find = ::FindFirstFileW((folder + L"*").c_str(), &found);
     if (find != INVALID_HANDLE_VALUE) {

@@ -19,7 +19,8 @@ void MakeFolders(const std::wstring& path);
 // Copies the folder `from` into `to`, recursively. False when `from` cannot
 // be listed or a file could not be copied; the rest is copied all the same.
 bool CopyTree(const std::wstring& from, const std::wstring& to);
-// Deletes the folder and everything below it.
+// Deletes a folder below a drive root ("X:\...\") with everything in it;
+// anything else (empty, relative, a drive root) is refused.
 void DeleteTree(const std::wstring& folder);
 
 // Writes bytes to a file, replacing it; false unless every byte was written.
