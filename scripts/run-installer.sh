@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, lays out the sample package and runs its
 # Setup.exe in the build tree's own Wine prefix (build/run). Uses $DISPLAY
-# when there is one, otherwise a private Xvfb display.
+# when there is one, otherwise a private Xvfb display. With
+# VL_PREVIOUS_VERSION=1 an Auralis 21 installation is laid out first.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VL_BUILD_DIR:-$root/build}"
@@ -22,6 +23,10 @@ trap '"$root/scripts/wine-prefix.sh" cleanup "$state"' EXIT
 package="$build/package"
 if [ -x "$root/scripts/make-sample-package.sh" ]; then
   "$root/scripts/make-sample-package.sh" "$build" "$package"
+fi
+if [ "${VL_PREVIOUS_VERSION:-0}" = 1 ]; then
+  # An Auralis 21 installation for the install to carry over.
+  "$root/scripts/wine-run.sh" "$state" "$(find "$build/tools" -name MakePreviousVersion.exe | head -n 1)"
 fi
 if [ -f "$package/Setup.exe" ]; then
   echo "run-installer: running $package/Setup.exe $*"
