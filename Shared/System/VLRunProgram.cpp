@@ -163,6 +163,7 @@ bool RunProgram(const VLRunProgramOptions& options)
     VLLog::Write(kTag, L"Performing ShellExecute...");
     BOOL started = ::ShellExecuteExW(&info);
     int instance = static_cast<int>(reinterpret_cast<INT_PTR>(info.hInstApp));
+    VLUniqueHandleObj process(info.hProcess);
     if (!started || instance <= 32) {
         int code = instance <= 32 ? instance : static_cast<int>(::GetLastError());
         VLLog::WriteFormat(kTag, L"Failed to start (error %d)", code);
@@ -171,13 +172,10 @@ bool RunProgram(const VLRunProgramOptions& options)
             *options.ErrorText = text;
         if (options.ShowErrors)
             VLUserMessage::Show(L"Information", text, MB_OK | MB_ICONINFORMATION);
-        if (info.hProcess)
-            ::CloseHandle(info.hProcess);
         return false;
     }
-    if (!info.hProcess)
+    if (!process.IsValid())
         return true;  // handed to a program that was already running
-    VLUniqueHandleObj process(info.hProcess);
 
     VLLog::Write(kTag, L"Running process...");
     if (options.PriorityClass != 0 && options.PriorityClass != NORMAL_PRIORITY_CLASS)

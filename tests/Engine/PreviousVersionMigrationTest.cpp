@@ -49,21 +49,7 @@ TEST_F(PreviousVersionMigration, RegistryTreeArrivesRenamed)
     const std::vector<RegistryEntry> before = ReadRegistryTree(HKEY_CURRENT_USER, kPreviousVersionKey);
     ASSERT_TRUE(CPreviousVersionMigration(context, newData.c_str()).Run());
 
-    std::vector<RegistryEntry> expected;
-    for (RegistryEntry entry : before) {
-        const std::wstring top = entry.key.substr(0, entry.key.find(L'\\'));
-        if (top == L"Installer" || top == L"Dependencies" || entry.key.rfind(L"Properties\\Libraries", 0) == 0 ||
-            (entry.key == L"Properties" && entry.name == L"Library"))
-            continue;
-        if (entry.type == REG_SZ || entry.type == REG_EXPAND_SZ) {
-            std::wstring text = ReplaceNoCase(EntryText(entry), L"Auralis 21", L"Auralis 22");
-            text =
-                ReplaceNoCase(text, ReplaceNoCase(previous.installFolder, L"Auralis 21", L"Auralis 22"), kDestination);
-            entry.data.assign(reinterpret_cast<const BYTE*>(text.c_str()),
-                              reinterpret_cast<const BYTE*>(text.c_str() + text.size() + 1));
-        }
-        expected.push_back(entry);
-    }
+    const std::vector<RegistryEntry> expected = ExpectedMigratedTree(before, previous.installFolder, kDestination);
     EXPECT_EQ(ReadRegistryTree(HKEY_CURRENT_USER, kCurrentVersionKey), expected);
     // Spot checks that the table above cannot hide.
     const std::wstring current = kCurrentVersionKey;

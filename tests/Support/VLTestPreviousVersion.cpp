@@ -137,6 +137,28 @@ std::wstring EntryText(const RegistryEntry& entry)
     return text;
 }
 
+std::vector<RegistryEntry> ExpectedMigratedTree(const std::vector<RegistryEntry>& before,
+                                                const std::wstring& oldInstallFolder,
+                                                const std::wstring& newInstallFolder)
+{
+    std::vector<RegistryEntry> expected;
+    for (RegistryEntry entry : before) {
+        const std::wstring top = entry.key.substr(0, entry.key.find(L'\\'));
+        if (top == L"Installer" || top == L"Dependencies" || entry.key.rfind(L"Properties\\Libraries", 0) == 0 ||
+            (entry.key == L"Properties" && entry.name == L"Library"))
+            continue;
+        if (entry.type == REG_SZ || entry.type == REG_EXPAND_SZ) {
+            std::wstring text = ReplaceNoCase(EntryText(entry), L"Auralis 21", L"Auralis 22");
+            text = ReplaceNoCase(text, ReplaceNoCase(oldInstallFolder, L"Auralis 21", L"Auralis 22"),
+                                 newInstallFolder);
+            entry.data.assign(reinterpret_cast<const BYTE*>(text.c_str()),
+                              reinterpret_cast<const BYTE*>(text.c_str() + text.size() + 1));
+        }
+        expected.push_back(entry);
+    }
+    return expected;
+}
+
 std::wstring ReplaceNoCase(const std::wstring& text, const std::wstring& from, const std::wstring& to)
 {
     if (from.empty())

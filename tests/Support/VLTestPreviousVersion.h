@@ -42,6 +42,14 @@ struct RegistryEntry {
 std::vector<RegistryEntry> ReadRegistryTree(HKEY root, const std::wstring& path);
 // The text of a REG_SZ or REG_EXPAND_SZ entry without its terminator.
 std::wstring EntryText(const RegistryEntry& entry);
+// What the previous version's tree becomes as the new version's: texts with
+// "Auralis 21" and then the old install folder (as renamed) replaced by the
+// new one, without regard to case; other values as they are; the top-level
+// "Installer" and "Dependencies" keys and the properties' "Library" value
+// and "Libraries" key left out.
+std::vector<RegistryEntry> ExpectedMigratedTree(const std::vector<RegistryEntry>& before,
+                                                const std::wstring& oldInstallFolder,
+                                                const std::wstring& newInstallFolder);
 // `text` with every `from` replaced by `to`, without regard to case.
 std::wstring ReplaceNoCase(const std::wstring& text, const std::wstring& from, const std::wstring& to);
 
