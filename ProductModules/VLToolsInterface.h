@@ -13,7 +13,8 @@
 
 #include <windows.h>
 
-constexpr int kVLToolsInterfaceVersion = 1;
+// 2: IVLSettings::OpenExistingSection and MoveSection.
+constexpr int kVLToolsInterfaceVersion = 2;
 
 // Receives one text answer. The callee calls Set at most once; when it does
 // not, the caller keeps its default.
@@ -84,6 +85,16 @@ struct IVLSettings {
     virtual IVLSection* OpenRegistryKey(HKEY root, const wchar_t* path, bool create) = 0;
     // Imports every "*.settings" file of the folder into the user's settings.
     virtual bool ImportDefaults(const wchar_t* folder) = 0;
+    // Version 2.
+    // Opens a section by path without creating it; null when it is missing.
+    virtual IVLSection* OpenExistingSection(const wchar_t* path, int scope) = 0;
+    // Moves a section with everything below it to another path of the same
+    // scope, merging into what is there: sub-sections first (depth first),
+    // then the values (every type, byte for byte), then the old section is
+    // removed - only when everything below it arrived, so a failed copy
+    // loses nothing. A missing section moves nothing and succeeds; a target
+    // inside the section itself (or "" on either side) is refused.
+    virtual bool MoveSection(const wchar_t* from, const wchar_t* to, int scope) = 0;
 };
 
 struct IVLLanguage {

@@ -14,6 +14,11 @@ bool CWin32ComponentRunner::RegisterWithRegSvr32x64(const VLString& path)
     return true;  // RegSvr32's exit code is not examined
 }
 
+bool CWin32ComponentRunner::UnregisterWithRegSvr32x86(const VLString& path)
+{
+    return UnregisterServerByRegSvr32x86(path);
+}
+
 bool CWin32ComponentRunner::RunAndWait(const VLString& program, const VLString& argument, int timeoutMs)
 {
     VLRunProgramOptions options;

@@ -9,5 +9,6 @@ class CWin32ComponentRunner : public IComponentRunner {
 public:
     bool RegisterInProcess(const VLString& path) override;
     bool RegisterWithRegSvr32x64(const VLString& path) override;
+    bool UnregisterWithRegSvr32x86(const VLString& path) override;
     bool RunAndWait(const VLString& program, const VLString& argument, int timeoutMs) override;
 };

@@ -37,7 +37,7 @@ struct CDeferredOperations {
 
 // Product information the records need; filled from the product tools module.
 struct CProductInfo {
-    VLString NameForm0;  // short display name ("Installing %s program files...")
+    VLString NameForm0;           // short display name ("Installing %s program files...")
     VLString NameForm1;           // display name ("DisplayName")
     VLString NameForm3;           // name with version: records and folders
     VLString VersionDesignation;  // "DisplayVersion"
@@ -84,6 +84,8 @@ public:
     virtual ~IComponentRunner() = default;
     virtual bool RegisterInProcess(const VLString& path) = 0;        // DllRegisterServer
     virtual bool RegisterWithRegSvr32x64(const VLString& path) = 0;  // native RegSvr32
+    // "/u" through the 32-bit RegSvr32; false when it did not run or failed.
+    virtual bool UnregisterWithRegSvr32x86(const VLString& path) = 0;
     // Runs program with one argument and waits; timeoutMs <= 0 waits without limit.
     virtual bool RunAndWait(const VLString& program, const VLString& argument, int timeoutMs) = 0;
 };

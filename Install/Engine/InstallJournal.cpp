@@ -30,6 +30,19 @@ bool CInstallJournal::CreateFolder(const VLString& folder)
     return true;
 }
 
+void CInstallJournal::NoteSetAside(const VLString& folder, const VLString& heldAt)
+{
+    m_setAside.Add(folder);
+    m_setAside.Add(heldAt);
+}
+
+void CInstallJournal::DiscardSetAside()
+{
+    for (int i = 1; i < m_setAside.GetCount(); i += 2)
+        VLFileSystem::DeleteDirectoryTree(m_setAside[i]);
+    m_setAside.RemoveAll();
+}
+
 void CInstallJournal::Fail(const VLString& path, DWORD error, const VLString& text)
 {
     VLLog::WriteFormat(L"CInstallJournal::Fail", L"%s", text);
@@ -57,8 +70,16 @@ int CInstallJournal::Rollback()
         VLFileSystem::RemoveFolder(m_folders[i]);
     VLLog::WriteFormat(L"CInstallJournal::Rollback", L"%d of %d created files and the empty folders removed", deleted,
                        m_files.GetCount());
+    // Newest first: a folder set aside inside one set aside later comes
+    // back once its parent is back.
+    for (int i = m_setAside.GetCount() - 2; i >= 0; i -= 2) {
+        const VLString& folder = m_setAside[i];
+        if (VLFileSystem::DirectoryExists(folder) || !VLFileSystem::MoveFileTo(m_setAside[i + 1], folder))
+            VLLog::WriteFormat(L"CInstallJournal::Rollback", L"'%s' stays at '%s'", folder, m_setAside[i + 1]);
+    }
     m_files.RemoveAll();
     m_folders.RemoveAll();
+    m_setAside.RemoveAll();
     return deleted;
 }
 

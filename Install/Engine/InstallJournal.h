@@ -27,13 +27,20 @@ public:
     // noted. False when the folder cannot be made.
     bool CreateFolder(const VLString& folder);
 
+    // A folder of an earlier installation that the run moved to heldAt
+    // instead of deleting it, so that a failed run can put it back.
+    void NoteSetAside(const VLString& folder, const VLString& heldAt);
+    // The run is complete: the folders set aside are deleted.
+    void DiscardSetAside();
+
     // The first failure is kept; later ones only go to the log.
     void Fail(const VLString& path, DWORD error, const VLString& text);
     bool HasFailed() const { return m_failed; }
     const CInstallFailure& GetFailure() const { return m_failure; }
 
     // Deletes the noted files (newest first), then the noted folders that are
-    // empty, deepest first. Returns the number of files deleted.
+    // empty, deepest first, then moves the folders set aside back (newest
+    // first). Returns the number of files deleted.
     int Rollback();
 
     const VLStringArray& GetCreatedFiles() const { return m_files; }
@@ -42,6 +49,7 @@ public:
 private:
     VLStringArray m_files;
     VLStringArray m_folders;
+    VLStringArray m_setAside;  // pairs: the folder, then where it is held
     CInstallFailure m_failure;
     bool m_failed = false;
 };

@@ -38,9 +38,10 @@ void VLBuildInstallContext(CInstallContext& c, InstallOptionsData& options, cons
     VLFillProductInfo(tools, c.Product);
 }
 
-CInstallSequence::CInstallSequence(CInstallContext& context, IEngineProgress& progress,
-                                   CInstallOperations& operations)
-    : m_context(context), m_progress(progress), m_operations(operations)
+CInstallSequence::CInstallSequence(CInstallContext& context, IEngineProgress& progress, CInstallOperations& operations)
+    : m_context(context),
+      m_progress(progress),
+      m_operations(operations)
 {
 }
 
@@ -185,6 +186,8 @@ CInstallSequence::EOutcome CInstallSequence::CopyAndInstall()
     CProductRecords records(c);
     records.WriteInstallationsRecord();
     records.WriteUninstallEntry();
+    // What the cleaning set aside is no longer needed to undo the run.
+    c.Journal.DiscardSetAside();
     m_progress.PumpMessages();
     return EOutcome::Completed;
 }

@@ -8,7 +8,6 @@
 #include "VLLayoutUnits.h"
 #include "VLLog.h"
 
-
 CPromoTiming CPromoTiming::FromValues(int count, int totalMilliseconds)
 {
     CPromoTiming timing;
@@ -43,7 +42,7 @@ CCopyAndInstallPpg::~CCopyAndInstallPpg() = default;
 
 void CCopyAndInstallPpg::SetInstallOperations(CInstallOperations* operations)
 {
-    m_operations = operations ? operations : &m_noOperations;
+    m_operations = operations ? operations : &m_productOperations;
 }
 
 CInstallContext& CCopyAndInstallPpg::GetInstallContext()
@@ -234,7 +233,7 @@ void CCopyAndInstallPpg::OnTimer(UINT_PTR id)
         RunStep(id);
     } catch (...) {
         GetInstallContext().Journal.Fail(VLString(), ERROR_SUCCESS,
-                               VLString::Format(L"Step %d failed unexpectedly", static_cast<int>(id)));
+                                         VLString::Format(L"Step %d failed unexpectedly", static_cast<int>(id)));
         EndUnfinished(true);
     }
     m_inStep = false;
@@ -331,10 +330,3 @@ void CCopyAndInstallPpg::EndUnfinished(bool failed)
     }
     m_installWizard.EndModal(kExitFatalError);
 }
-
-
-
-
-
-
-

@@ -16,12 +16,12 @@
 #include <utility>
 
 #include "InstallOperations.h"
+#include "ProductInstallOperations.h"
 #include "InstallSequence.h"
 #include "CWizardPropertyPage.h"
 #include "VLPictureCtrl.h"
 #include "VLProgressBar.h"
 #include "VLStaticText.h"
-
 
 // Promotion timing from "/*/Installer/PromoCount" and
 // "/*/Installer/PromoMinimumMilliseconds": at least one picture and at least
@@ -58,7 +58,7 @@ public:
     void OnCancel() override { m_dependencies.SetCancelled(); }
 
     // The engine's operations the sequence runs; null puts the default
-    // (nothing yet) back. Set before the page starts.
+    // (the product's operations) back. Set before the page starts.
     void SetInstallOperations(CInstallOperations* operations);
 
     // IEngineProgress: the bar is sent a position only when it changes.
@@ -124,7 +124,7 @@ private:
     bool m_inStep = false;  // a step runs; pumped timers of other steps wait
 
     CDependencyRunner m_dependencies;
-    CInstallOperations m_noOperations;
-    CInstallOperations* m_operations = &m_noOperations;
+    CProductInstallOperations m_productOperations;
+    CInstallOperations* m_operations = &m_productOperations;
     std::unique_ptr<CInstallSequence> m_sequence;
 };

@@ -277,6 +277,19 @@ VLSettingsSection VLToolsHost::OpenSection(const wchar_t* path, int scope) const
     return VLSettingsSection(m_tools->GetSettings()->OpenSection(path, scope));
 }
 
+VLSettingsSection VLToolsHost::OpenExistingSection(const wchar_t* path, int scope) const
+{
+    if (m_tools == nullptr || m_tools->GetSettings() == nullptr)
+        return VLSettingsSection();
+    return VLSettingsSection(m_tools->GetSettings()->OpenExistingSection(path, scope));
+}
+
+bool VLToolsHost::MoveSection(const wchar_t* from, const wchar_t* to, int scope) const
+{
+    return m_tools != nullptr && m_tools->GetSettings() != nullptr &&
+           m_tools->GetSettings()->MoveSection(from, to, scope);
+}
+
 VLSettingsSection VLToolsHost::OpenRegistryKey(HKEY root, const wchar_t* path, bool create) const
 {
     if (m_tools == nullptr || m_tools->GetSettings() == nullptr)

@@ -95,6 +95,10 @@ public:
 
     // Settings section by path with scope 0 (user) or 1 (machine).
     VLSettingsSection OpenSection(const wchar_t* path, int scope) const;
+    // The same without creating it: not open when it is missing.
+    VLSettingsSection OpenExistingSection(const wchar_t* path, int scope) const;
+    // Moves a section with everything below it (IVLSettings::MoveSection).
+    bool MoveSection(const wchar_t* from, const wchar_t* to, int scope) const;
     // A registry key through the module's registry-key service; created
     // when missing only with create.
     VLSettingsSection OpenRegistryKey(HKEY root, const wchar_t* path, bool create = false) const;
@@ -129,4 +133,3 @@ private:
     VLUniqueModule m_module;
     IVLTools* m_tools = nullptr;
 };
-

@@ -99,19 +99,107 @@ void CRegistrySection::ListValues(IVLListSink& out)
     }
 }
 
-IVLSection* CSettingsStore::OpenSection(const wchar_t* path, int scope)
+namespace {
+
+HKEY ScopeRoot(int scope)
+{
+    return scope == kVLScopeUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+}
+
+bool Deleted(LONG rc)
+{
+    return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
+}
+
+// Moves the sub-keys of source into target (each removed once it arrived
+// whole), then copies the values unchanged. True when everything arrived.
+bool MoveKeyContents(VLRegistryKey& source, VLRegistryKey& target)
+{
+    bool ok = true;
+    VLStringArray subKeys;
+    VLString name;
+    for (DWORD i = 0; source.EnumKeyName(i, name); ++i)
+        subKeys.Add(name);
+    for (int i = 0; i < subKeys.GetCount(); ++i) {
+        VLRegistryKey from, to;
+        if (from.Create(source, subKeys[i], false) != ERROR_SUCCESS || to.Create(target, subKeys[i]) != ERROR_SUCCESS ||
+            !MoveKeyContents(from, to)) {
+            ok = false;
+            continue;
+        }
+        from.Close();
+        ok &= Deleted(source.DeleteKeyTree(subKeys[i]));
+    }
+    for (DWORD i = 0; source.EnumValueName(i, name); ++i) {
+        DWORD type = 0;
+        std::vector<BYTE> data;
+        ok &= source.ReadValue(name, type, data) &&
+              target.WriteValue(name, type, data.data(), static_cast<DWORD>(data.size())) == ERROR_SUCCESS;
+    }
+    return ok;
+}
+
+VLString WithoutTrailingBackslashes(const wchar_t* path)
+{
+    VLString text = path != nullptr ? path : L"";
+    text.TrimTrailingBackslashes();
+    return text;
+}
+
+}  // namespace
+
+VLString CSettingsStore::FullPath(const wchar_t* path, int scope) const
 {
     if (m_productKey.IsEmpty() || (scope != kVLScopeUser && scope != kVLScopeMachine))
-        return nullptr;
+        return VLString();
     VLString full = m_productKey;
     if (path != nullptr && path[0] != 0) {
         full += L'\\';
         full += path;
     }
+    return full;
+}
+
+IVLSection* CSettingsStore::OpenSection(const wchar_t* path, int scope)
+{
+    VLString full = FullPath(path, scope);
     VLRegistryKey key;
-    if (key.Create(scope == kVLScopeUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE, full) != ERROR_SUCCESS)
+    if (full.IsEmpty() || key.Create(ScopeRoot(scope), full) != ERROR_SUCCESS)
         return nullptr;
     return new CRegistrySection(std::move(key), full);
+}
+
+IVLSection* CSettingsStore::OpenExistingSection(const wchar_t* path, int scope)
+{
+    VLString full = FullPath(path, scope);
+    VLRegistryKey key;
+    if (full.IsEmpty() || key.Create(ScopeRoot(scope), full, false) != ERROR_SUCCESS)
+        return nullptr;
+    return new CRegistrySection(std::move(key), full);
+}
+
+bool CSettingsStore::MoveSection(const wchar_t* from, const wchar_t* to, int scope)
+{
+    const VLString source = WithoutTrailingBackslashes(from), target = WithoutTrailingBackslashes(to);
+    // Moving a section into itself would copy what it is still copying.
+    if (source.IsEmpty() || target.IsEmpty() || target.CompareNoCase(source) == 0 ||
+        target.StartsWith(source + L"\\", false))
+        return false;
+    const VLString sourcePath = FullPath(source, scope), targetPath = FullPath(target, scope);
+    if (sourcePath.IsEmpty())
+        return false;
+    VLRegistryKey sourceKey, targetKey;
+    const LONG opened = sourceKey.Create(ScopeRoot(scope), sourcePath, false);
+    if (opened == ERROR_FILE_NOT_FOUND)
+        return true;  // nothing to move
+    if (opened != ERROR_SUCCESS || targetKey.Create(ScopeRoot(scope), targetPath) != ERROR_SUCCESS ||
+        !MoveKeyContents(sourceKey, targetKey))
+        return false;
+    sourceKey.Close();
+    const int slash = sourcePath.ReverseFind(L'\\');
+    VLRegistryKey parent;
+    return parent.Create(ScopeRoot(scope), sourcePath.Left(slash), false) == ERROR_SUCCESS &&
+           Deleted(parent.DeleteKeyTree(sourcePath.Mid(slash + 1)));
 }
 
 IVLSection* CSettingsStore::OpenRegistryKey(HKEY root, const wchar_t* path, bool create)

@@ -39,11 +39,17 @@ public:
     IVLSection* OpenSection(const wchar_t* path, int scope) override;
     IVLSection* OpenRegistryKey(HKEY root, const wchar_t* path, bool create) override;
     bool ImportDefaults(const wchar_t* folder) override;
+    IVLSection* OpenExistingSection(const wchar_t* path, int scope) override;
+    bool MoveSection(const wchar_t* from, const wchar_t* to, int scope) override;
 
     // Imports one file of "[Section\Path]" headers and "Name=Value" lines
     // ("dword:<n>" for numbers) into the user's settings.
     bool ImportFile(const wchar_t* path);
 
 private:
+    // The section's registry path below the scope's root; empty without a
+    // product key or for an unknown scope.
+    VLString FullPath(const wchar_t* path, int scope) const;
+
     VLString m_productKey;
 };

@@ -206,6 +206,17 @@ bool VLRegistryKey::ReadBinary(const wchar_t* name, std::vector<BYTE>& data) con
     return true;
 }
 
+bool VLRegistryKey::ReadValue(const wchar_t* name, DWORD& type, std::vector<BYTE>& data) const
+{
+    DWORD readType = 0;
+    std::vector<BYTE> bytes;
+    if (!IsOpen() || !ReadRaw(m_key.Get(), name, readType, bytes))
+        return false;
+    type = readType;
+    data = std::move(bytes);
+    return true;
+}
+
 bool VLRegistryKey::ReadMultiString(const wchar_t* name, VLStringArray& values) const
 {
     DWORD type = 0;
@@ -262,11 +273,16 @@ LONG VLRegistryKey::WriteDword(const wchar_t* name, DWORD value)
 
 LONG VLRegistryKey::WriteBinary(const wchar_t* name, const void* data, DWORD size)
 {
+    return WriteValue(name, REG_BINARY, data, size);
+}
+
+LONG VLRegistryKey::WriteValue(const wchar_t* name, DWORD type, const void* data, DWORD size)
+{
     if (!IsOpen())
         return ERROR_NOT_FOUND;
     if (!data && size)
         return ERROR_INVALID_DATA;
-    return ::RegSetValueExW(m_key.Get(), name, 0, REG_BINARY, static_cast<const BYTE*>(data), size);
+    return ::RegSetValueExW(m_key.Get(), name, 0, type, static_cast<const BYTE*>(data), size);
 }
 
 LONG VLRegistryKey::WriteMultiString(const wchar_t* name, const VLStringArray& values)

@@ -58,12 +58,16 @@ public:
     bool ReadMultiString(const wchar_t* name, VLStringArray& values) const;
     // The value's type and size in bytes; false when it does not exist.
     bool QueryValue(const wchar_t* name, DWORD* type, DWORD* size) const;
+    // Any value as stored, type and bytes; false (outputs untouched) when it
+    // is missing. With WriteValue it copies a value of any type unchanged.
+    bool ReadValue(const wchar_t* name, DWORD& type, std::vector<BYTE>& data) const;
 
     LONG WriteString(const wchar_t* name, const wchar_t* text);
     LONG WriteExpandString(const wchar_t* name, const wchar_t* text);
     LONG WriteDword(const wchar_t* name, DWORD value);
     LONG WriteBinary(const wchar_t* name, const void* data, DWORD size);
     LONG WriteMultiString(const wchar_t* name, const VLStringArray& values);
+    LONG WriteValue(const wchar_t* name, DWORD type, const void* data, DWORD size);
 
     LONG DeleteValue(const wchar_t* name);
     // Deletes the sub-key with everything below it, in this key's view.

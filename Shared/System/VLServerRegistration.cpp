@@ -89,10 +89,13 @@ private:
 
 }  // namespace
 
-bool RegisterServerByRegSvr32(const VLString& path, bool doRegister, bool is64Bit)
+namespace {
+
+// "/s [/u] "path"" through the given RegSvr32, hidden, waiting.
+bool RunRegSvr32(const VLString& program, const VLString& path, bool doRegister, bool redirectionOff)
 {
     VLRunProgramOptions options;
-    options.File = VLFolders::GetWindowsFolder() + L"system32\\RegSvr32.exe";
+    options.File = program;
     options.Parameters.Add(L"/s");
     if (!doRegister)
         options.Parameters.Add(L"/u");
@@ -104,7 +107,7 @@ bool RegisterServerByRegSvr32(const VLString& path, bool doRegister, bool is64Bi
     options.ExitCode = &exitCode;
 
     bool ran;
-    if (is64Bit && RunningUnderWow64()) {
+    if (redirectionOff) {
         RedirectionOff redirection;
         ran = RunProgram(options);
     } else {
@@ -114,6 +117,25 @@ bool RegisterServerByRegSvr32(const VLString& path, bool doRegister, bool is64Bi
         VLLog::WriteFormat(L"RegisterServerByRegSvr32", L"RegSvr32 failed for %s (exit code %d)", path,
                            static_cast<int>(exitCode));
     return ran && exitCode == 0;
+}
+
+}  // namespace
+
+bool RegisterServerByRegSvr32(const VLString& path, bool doRegister, bool is64Bit)
+{
+    return RunRegSvr32(VLFolders::GetWindowsFolder() + L"system32\\RegSvr32.exe", path, doRegister,
+                       is64Bit && RunningUnderWow64());
+}
+
+bool UnregisterServerByRegSvr32x86(const VLString& path)
+{
+    // A 64-bit process sees the native system32; the 32-bit RegSvr32 lives
+    // in SysWOW64. Where there is none (a Wine prefix without WoW64) the
+    // native one is the best there is: it hands a 32-bit server on itself.
+    VLString wow64 = VLFolders::GetWindowsFolder() + L"SysWOW64\\RegSvr32.exe";
+    if (sizeof(void*) == 8 && ::GetFileAttributesW(VLPath::ToSystemPath(wow64)) != INVALID_FILE_ATTRIBUTES)
+        return RunRegSvr32(wow64, path, false, false);
+    return RegisterServerByRegSvr32(path, false, false);
 }
 
 bool RegisterServerInProcess(const VLString& path)

@@ -11,6 +11,10 @@
 // RegSvr32 runs. True when RegSvr32 ran and reported success (exit code 0).
 bool RegisterServerByRegSvr32(const VLString& path, bool doRegister, bool is64Bit);
 
+// "/s /u "path"" through the 32-bit RegSvr32 (the native one where there is
+// none), hidden, waiting. True when it ran and reported success.
+bool UnregisterServerByRegSvr32x86(const VLString& path);
+
 // Loads the module with the current folder set to the module's folder (so
 // the modules it needs are found beside it), calls its "DllRegisterServer"
 // with faults contained, and restores the current folder. True when the

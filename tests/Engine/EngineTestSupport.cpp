@@ -135,6 +135,12 @@ bool CRecordingRunner::RegisterWithRegSvr32x64(const VLString& path)
     return true;
 }
 
+bool CRecordingRunner::UnregisterWithRegSvr32x86(const VLString& path)
+{
+    Calls.push_back({L"unregsvr32x86", Str(path), L""});
+    return true;
+}
+
 bool CRecordingRunner::RunAndWait(const VLString& program, const VLString& argument, int timeoutMs)
 {
     Calls.push_back({L"run", Str(program), Str(argument)});

@@ -53,7 +53,7 @@ public:
 };
 
 struct CRunnerCall {
-    std::wstring Kind;  // "inproc", "regsvr32x64", "run"
+    std::wstring Kind;  // "inproc", "regsvr32x64", "unregsvr32x86", "run"
     std::wstring Path, Argument;
 };
 
@@ -61,6 +61,7 @@ class CRecordingRunner : public IComponentRunner {
 public:
     bool RegisterInProcess(const VLString& path) override;
     bool RegisterWithRegSvr32x64(const VLString& path) override;
+    bool UnregisterWithRegSvr32x86(const VLString& path) override;
     bool RunAndWait(const VLString& program, const VLString& argument, int timeoutMs) override;
     std::vector<CRunnerCall> Calls;
 };

@@ -1,0 +1,10 @@
+#pragma once
+// The operations the product's install runs; the copy page uses them unless
+// told otherwise.
+
+#include "InstallOperations.h"
+
+class CProductInstallOperations : public CInstallOperations {
+public:
+    void CleanInstallationFolder(CInstallContext& context, IEngineProgress& progress) override;
+};
