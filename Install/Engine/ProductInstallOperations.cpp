@@ -1,8 +1,22 @@
 #include "ProductInstallOperations.h"
 
+#include "PreviousVersionMigration.h"
+#include "VLProcessRecord.h"
+
 #include "InstallCleaning.h"
 
 void CProductInstallOperations::CleanInstallationFolder(CInstallContext& context, IEngineProgress& progress)
 {
     CInstallCleaning(context).Run();
+}
+
+void CProductInstallOperations::MigratePreviousVersion(CInstallContext& context, IEngineProgress& progress)
+{
+    // The process record holds a portable install's folder; otherwise the
+    // product's folder in the user's application data.
+    CPreviousVersionMigration migration(
+        context, CPreviousVersionMigration::ProductAppDataFolder(VLProcessRecord::Get().GetAppDataFolder(),
+                                                                 context.Product.NameForm3));
+    migration.Run();
+    progress.PumpMessages();
 }

@@ -7,4 +7,5 @@
 class CProductInstallOperations : public CInstallOperations {
 public:
     void CleanInstallationFolder(CInstallContext& context, IEngineProgress& progress) override;
+    void MigratePreviousVersion(CInstallContext& context, IEngineProgress& progress) override;
 };

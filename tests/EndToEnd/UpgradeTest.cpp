@@ -80,9 +80,9 @@ TEST_F(UpgradeTest, FirstInstallCarriesTheOldVersionOverAndCleansTheFolder)
     EXPECT_FALSE(Exists(kDestination + L"Web"));
     EXPECT_TRUE(Exists(kDestination + L"My Notes.txt"));
     // The file in use is deleted by the completion program later.
-    EXPECT_EQ(RegText(HKEY_LOCAL_MACHINE, std::wstring(kSampleSettingsKey) + L"\\Installer\\Finalize",
-                      L"Delete File (0)"),
-              kDestination + L"fix.dll|_DELETEFILE");
+    EXPECT_EQ(
+        RegText(HKEY_LOCAL_MACHINE, std::wstring(kSampleSettingsKey) + L"\\Installer\\Finalize", L"Delete File (0)"),
+        kDestination + L"fix.dll|_DELETEFILE");
 }
 
 TEST_F(UpgradeTest, UpdatesAndInstallsWithoutAnOldVersionKeepThisVersionsSettings)

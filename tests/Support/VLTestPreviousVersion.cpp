@@ -149,8 +149,7 @@ std::vector<RegistryEntry> ExpectedMigratedTree(const std::vector<RegistryEntry>
             continue;
         if (entry.type == REG_SZ || entry.type == REG_EXPAND_SZ) {
             std::wstring text = ReplaceNoCase(EntryText(entry), L"Auralis 21", L"Auralis 22");
-            text = ReplaceNoCase(text, ReplaceNoCase(oldInstallFolder, L"Auralis 21", L"Auralis 22"),
-                                 newInstallFolder);
+            text = ReplaceNoCase(text, ReplaceNoCase(oldInstallFolder, L"Auralis 21", L"Auralis 22"), newInstallFolder);
             entry.data.assign(reinterpret_cast<const BYTE*>(text.c_str()),
                               reinterpret_cast<const BYTE*>(text.c_str() + text.size() + 1));
         }
