@@ -12,6 +12,15 @@ set_tests_properties(wine_setup PROPERTIES FIXTURES_SETUP wine TIMEOUT 600)
 add_test(NAME wine_cleanup COMMAND ${VL_SCRIPTS}/wine-prefix.sh cleanup ${VL_TEST_STATE_DIR})
 set_tests_properties(wine_cleanup PROPERTIES FIXTURES_CLEANUP wine)
 
+# The fixture "nginx" (scripts/nginx-fixture.sh): Debian's nginx on a free
+# loopback port, serving files it generates; the port is in
+# <build>/nginx/port. Its cleanup stops it by its pid.
+set(VL_NGINX_STATE_DIR ${CMAKE_BINARY_DIR}/nginx)
+add_test(NAME nginx_setup COMMAND ${VL_SCRIPTS}/nginx-fixture.sh setup ${VL_NGINX_STATE_DIR})
+set_tests_properties(nginx_setup PROPERTIES FIXTURES_SETUP nginx TIMEOUT 60)
+add_test(NAME nginx_cleanup COMMAND ${VL_SCRIPTS}/nginx-fixture.sh cleanup ${VL_NGINX_STATE_DIR})
+set_tests_properties(nginx_cleanup PROPERTIES FIXTURES_CLEANUP nginx)
+
 # GoogleTest from Debian's sources, built with the same cross toolchain.
 set(VL_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources")
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)

@@ -57,12 +57,21 @@ cp "$standins/StandinProgram.exe" "$package/Quenbox/Auralis Launcher.exe"
 cp "$standins/PackageInstaller.exe" "$package/Quenbox/PackageInstaller.exe"
 # The product's real uninstaller, which the uninstall entry names.
 cp "$standins/VLMediaUninstall.exe" "$package/Quenbox/VLMediaUninstall.exe"
-# The seven core modules, and their 64-bit twins in "x64\".
+# The seven core modules, and their 64-bit twins in "x64\": the real reader
+# module, stand-ins for the others.
+reader="$build/ProductModules/VLReader.dll"
+[ -f "$reader" ] || reader="$(find_built VLReader.dll)"
+if [ ! -f "$reader" ]; then
+  echo "make-sample-package: build vl_reader_module first (missing VLReader.dll in $build)" >&2
+  exit 1
+fi
 mkdir -p "$package/Quenbox/x64"
-for m in VLAudio VLImage VLReader VLDisc VLPlayer VLWMFactory VLTelevision; do
+for m in VLAudio VLImage VLDisc VLPlayer VLWMFactory VLTelevision; do
   cp "$standins/StandinServer.dll" "$package/Quenbox/$m.dll"
   cp "$standins/StandinServer.dll" "$package/Quenbox/x64/$m.dll"
 done
+cp "$reader" "$package/Quenbox/VLReader.dll"
+cp "$reader" "$package/Quenbox/x64/VLReader.dll"
 cp "$standins/StandinServer.dll" "$package/Quenbox/x64/VLShellExt64.dll"
 # Further program files: plug-ins, skins, visualisations, help and data in
 # nested folders (520 files of a few sizes).

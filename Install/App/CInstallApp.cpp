@@ -1,5 +1,6 @@
 #include "CInstallApp.h"
 
+#include "CFileLoader.h"
 #include "InstallCommandLine.h"
 #include "InstallConfiguration.h"
 #include "InstallOptions.h"
@@ -105,6 +106,9 @@ bool CInstallApp::Initialize()
     record.SetInstallerFlag(true);
     record.SetModuleFolder(moduleFolder);
     record.SetProgramFolder(moduleFolder);
+    // Sizes of addresses are asked ("HEAD") through the reader module of
+    // this folder, loaded on first use.
+    CFileLoader::InstallSizeQuery();
 
     // 6
     if (!LoadProductModules()) {
