@@ -33,7 +33,18 @@ echo "install-deps: installing ${missing[*]}"
 $SUDO apt-get update
 # wine32 is never installed: this machine cannot run 32-bit executables and
 # the package breaks the wine launcher.
+# The web server is for the tests, which start their own on a free port:
+# keep the package's service from starting (it would want port 80).
+policy=/usr/sbin/policy-rc.d
+own_policy=0
+if [ ! -e "$policy" ]; then
+  printf '#!/bin/sh\nexit 101\n' | $SUDO tee "$policy" >/dev/null
+  $SUDO chmod +x "$policy"
+  own_policy=1
+  trap '$SUDO rm -f "$policy"' EXIT
+fi
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+if [ $own_policy -eq 1 ]; then $SUDO rm -f "$policy"; trap - EXIT; fi
 if dpkg-query -W -f='${Status}' wine32 2>/dev/null | grep -q "ok installed"; then
   echo "install-deps: wine32 is installed; remove it (apt-get remove wine32)" >&2
   exit 1

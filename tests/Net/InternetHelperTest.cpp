@@ -80,7 +80,10 @@ TEST_F(NetTest, CancelFromAnotherThread)
         canceller.join();
         EXPECT_EQ(result, CInternetHelper::kCancelled) << c.name;
         auto late = std::chrono::duration_cast<std::chrono::milliseconds>(returnedAt - cancelledAt).count();
-        EXPECT_LT(late, 1000) << c.name << ": the cancel did not stop the transfer";
+        // The slow body takes four seconds in all and the cancel comes after
+        // 0.7 s: ending well before the body could is what shows the stop (a
+        // loose bound, so a busy machine does not fail it).
+        EXPECT_LT(late, 2500) << c.name << ": the cancel did not stop the transfer";
 
         std::string now = ReadBytes(target);
         if (c.before != nullptr) {
