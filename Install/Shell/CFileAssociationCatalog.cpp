@@ -169,7 +169,7 @@ bool CFileAssociationCatalog::Load(const VLString& path, const VLToolsHost* tool
 
 void CFileAssociationCatalog::AddInputPlugins(const VLToolsHost& tools)
 {
-    VLStringArray names = tools.OpenSection(L"Plugins\\Input", kVLScopeUser).ListSections();
+    VLStringArray names = tools.OpenExistingSection(L"Plugins\\Input", kVLScopeUser).ListSections();
     VLStringArray& engine = m_lists[kEngineTypes];
     for (int i = 0; i < names.GetCount(); ++i) {
         const VLString& name = names[i];
@@ -178,8 +178,8 @@ void CFileAssociationCatalog::AddInputPlugins(const VLToolsHost& tools)
         if (name.EqualsNoCase(L"MPP") || name.EqualsNoCase(L"AUDIOTEST"))
             continue;
         VLString recordPath = VLString(L"Plugins\\Input\\") + name;
-        bool valid =
-            tools.OpenSection(recordPath.GetString(), kVLScopeUser).GetInt(L"IVersion", -1) == kInputRecordVersion;
+        bool valid = tools.OpenExistingSection(recordPath.GetString(), kVLScopeUser).GetInt(L"IVersion", -1) ==
+                     kInputRecordVersion;
         if (!valid) {
             VLString keyPath = VLString(L"SOFTWARE\\Velmora Labs\\Quenbox\\Plugins\\Input\\") + name;
             VLRegistryKey key;
