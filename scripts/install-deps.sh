@@ -11,7 +11,7 @@ PACKAGES=(
   wine wine64
   xvfb xauth imagemagick
   fonts-dejavu-core
-  nginx
+  nginx curl
 )
 
 missing=()
