@@ -88,13 +88,13 @@ std::wstring Answer(TestProcess& process, const wchar_t* caption, const wchar_t*
     return L"";
 }
 
-std::wstring NewestLog()
+std::wstring NewestLog(const wchar_t* pattern)
 {
     wchar_t temp[MAX_PATH] = {};
     DWORD length = ::GetTempPathW(MAX_PATH, temp);
     std::wstring folder(temp, length);
     WIN32_FIND_DATAW found;
-    HANDLE find = ::FindFirstFileW((folder + L"Auralis 22 Setup *.log").c_str(), &found);
+    HANDLE find = ::FindFirstFileW((folder + pattern).c_str(), &found);
     if (find == INVALID_HANDLE_VALUE)
         return L"";
     std::wstring newest;

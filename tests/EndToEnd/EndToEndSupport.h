@@ -53,8 +53,9 @@ SetupRun RunSetup(const std::wstring& package, const std::wstring& arguments,
 std::wstring Answer(vltest::TestProcess& process, const wchar_t* caption, const wchar_t* button,
                     const std::function<void()>& beforePressing = {});
 
-// The newest installer log of this user, whole, and its last line.
-std::wstring NewestLog();
+// The newest log of this user whose name matches (the installer's by
+// default), whole, and its last line.
+std::wstring NewestLog(const wchar_t* pattern = L"Auralis 22 Setup *.log");
 std::wstring LastLine(const std::wstring& log);
 
 }  // namespace e2e

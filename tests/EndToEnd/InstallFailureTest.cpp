@@ -198,7 +198,8 @@ TEST_F(InstallFailureTest, FileAssociationCatalogueThatCannotBeReadFails)
         const char* text;  // null: no file
         const wchar_t* version;
     };
-    for (const Case& c : {Case{nullptr, L"Unknown"}, Case{"<QBFA version=\"0.9\"><QBTypes>mp3</QBTypes></QBFA>", L"0.9"}}) {
+    for (const Case& c :
+         {Case{nullptr, L"Unknown"}, Case{"<QBFA version=\"0.9\"><QBTypes>mp3</QBTypes></QBFA>", L"0.9"}}) {
         ForgetInstallation();
         if (c.text)
             ASSERT_TRUE(WriteText(catalogue, c.text));

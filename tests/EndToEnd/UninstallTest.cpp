@@ -107,33 +107,6 @@ void AssociateChosenTypes(const wchar_t* types)
     EXPECT_EQ(RunCommandLine(L"\"" + kDestination + L"PackageInstaller.exe\" /RegFileAssociations"), 0u);
 }
 
-// The newest uninstaller log, whole.
-std::wstring NewestUninstallLog()
-{
-    wchar_t temp[MAX_PATH] = {};
-    std::wstring folder(temp, ::GetTempPathW(MAX_PATH, temp));
-    WIN32_FIND_DATAW found;
-    HANDLE find = ::FindFirstFileW((folder + L"Auralis 22 Uninstall *.log").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return L"";
-    std::wstring newest;
-    FILETIME newestTime{};
-    do {
-        if (newest.empty() || ::CompareFileTime(&found.ftLastWriteTime, &newestTime) > 0) {
-            newest = found.cFileName;
-            newestTime = found.ftLastWriteTime;
-        }
-    } while (::FindNextFileW(find, &found));
-    ::FindClose(find);
-    std::string bytes;
-    if (!ReadBytes(folder + newest, bytes))
-        return L"";
-    int units = ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring text(static_cast<size_t>(units), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), units);
-    return text;
-}
-
 }  // namespace
 
 TEST(UninstallEndToEnd, QuietUninstallRemovesTheProductAndGivesTheUserTheirAssociationsBack)
@@ -200,7 +173,7 @@ TEST(UninstallEndToEnd, QuietUninstallRemovesTheProductAndGivesTheUserTheirAssoc
     // The user's settings stay.
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kSampleSettingsKey));
 
-    const std::wstring log = NewestUninstallLog();
+    const std::wstring log = NewestLog(L"Auralis 22 Uninstall *.log");
     EXPECT_NE(LastLine(log).find(L"[Uninstall] Uninstall finished: removed (exit code 0)"), std::wstring::npos)
         << Narrow(LastLine(log));
 }

@@ -1,25 +1,14 @@
 // HTTP dates as the loader writes them ("If-Modified-Since") and reads them
 // ("Last-Modified").
 
+#include "NetTestSupport.h"
 #include "VLHttpDate.h"
 
 #include <gtest/gtest.h>
 
-namespace {
+using nettest::UtcFileTime;
 
-FILETIME Utc(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second)
-{
-    SYSTEMTIME t{};
-    t.wYear = year;
-    t.wMonth = month;
-    t.wDay = day;
-    t.wHour = hour;
-    t.wMinute = minute;
-    t.wSecond = second;
-    FILETIME time{};
-    ::SystemTimeToFileTime(&t, &time);
-    return time;
-}
+namespace {
 
 bool Same(const FILETIME& a, const FILETIME& b)
 {
@@ -35,10 +24,10 @@ TEST(HttpDate, WritesEnglishNamesAndTwoDigitDays)
         const wchar_t* want;
     };
     const Case cases[] = {
-        {Utc(1994, 11, 6, 8, 49, 37), L"Sun, 06 Nov 1994 08:49:37 GMT"},  // nginx ignores "6 Nov"
-        {Utc(2024, 3, 5, 6, 7, 8), L"Tue, 05 Mar 2024 06:07:08 GMT"},
-        {Utc(2026, 12, 31, 23, 59, 59), L"Thu, 31 Dec 2026 23:59:59 GMT"},
-        {Utc(2000, 1, 1, 0, 0, 0), L"Sat, 01 Jan 2000 00:00:00 GMT"},
+        {UtcFileTime(1994, 11, 6, 8, 49, 37), L"Sun, 06 Nov 1994 08:49:37 GMT"},  // nginx ignores "6 Nov"
+        {UtcFileTime(2024, 3, 5, 6, 7, 8), L"Tue, 05 Mar 2024 06:07:08 GMT"},
+        {UtcFileTime(2026, 12, 31, 23, 59, 59), L"Thu, 31 Dec 2026 23:59:59 GMT"},
+        {UtcFileTime(2000, 1, 1, 0, 0, 0), L"Sat, 01 Jan 2000 00:00:00 GMT"},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(VLFormatHttpDate(c.time).GetString(), c.want);
@@ -46,7 +35,7 @@ TEST(HttpDate, WritesEnglishNamesAndTwoDigitDays)
 
 TEST(HttpDate, ReadsTheThreeFormsAndRefusesTheRest)
 {
-    const FILETIME sunday = Utc(1994, 11, 6, 8, 49, 37);
+    const FILETIME sunday = UtcFileTime(1994, 11, 6, 8, 49, 37);
     struct Case {
         const wchar_t* text;
         bool ok;

@@ -55,7 +55,7 @@ bool SetWriteSeconds(const std::wstring& path, ULONGLONG seconds)
     return ok;
 }
 
-ULONGLONG UtcSeconds(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second)
+FILETIME UtcFileTime(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second)
 {
     SYSTEMTIME t{};
     t.wYear = year;
@@ -66,7 +66,12 @@ ULONGLONG UtcSeconds(WORD year, WORD month, WORD day, WORD hour, WORD minute, WO
     t.wSecond = second;
     FILETIME time{};
     ::SystemTimeToFileTime(&t, &time);
-    return ToSeconds(time);
+    return time;
+}
+
+ULONGLONG UtcSeconds(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second)
+{
+    return ToSeconds(UtcFileTime(year, month, day, hour, minute, second));
 }
 
 void NetTest::SetUpTestSuite()

@@ -22,6 +22,7 @@ ULONGLONG WriteSeconds(const std::wstring& path);
 bool SetWriteSeconds(const std::wstring& path, ULONGLONG seconds);
 // Seconds of a UTC time.
 ULONGLONG UtcSeconds(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second);
+FILETIME UtcFileTime(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second);
 
 class NetTest : public ::testing::Test {
 protected:
