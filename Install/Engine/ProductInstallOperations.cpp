@@ -1,5 +1,6 @@
 #include "ProductInstallOperations.h"
 
+#include "CInstallWAPlugin.h"
 #include "PreviousVersionMigration.h"
 #include "VLProcessRecord.h"
 
@@ -18,5 +19,14 @@ void CProductInstallOperations::MigratePreviousVersion(CInstallContext& context,
         context, CPreviousVersionMigration::ProductAppDataFolder(VLProcessRecord::Get().GetAppDataFolder(),
                                                                  context.Product.NameForm3));
     migration.Run();
+    progress.PumpMessages();
+}
+
+void CProductInstallOperations::InstallWinampPlugin(CInstallContext& context, IEngineProgress& progress,
+                                                    const VLString& path)
+{
+    // Without the tools module there is no settings store to record it in.
+    if (context.Tools != nullptr)
+        InstallPluginFile(*context.Tools, path);
     progress.PumpMessages();
 }

@@ -8,4 +8,6 @@ class CProductInstallOperations : public CInstallOperations {
 public:
     void CleanInstallationFolder(CInstallContext& context, IEngineProgress& progress) override;
     void MigratePreviousVersion(CInstallContext& context, IEngineProgress& progress) override;
+    // Records the file as a plug-in, silently, through the tools module.
+    void InstallWinampPlugin(CInstallContext& context, IEngineProgress& progress, const VLString& path) override;
 };

@@ -6,9 +6,11 @@
 // catalogue find it. The package interpreter also uses the remote-control
 // registration as its fallback for "REGISTER".
 
+#include "VLLibrary.h"
 #include "VLString.h"
 #include "VLStringArray.h"
 
+class VLSettingsSection;
 class VLToolsHost;
 
 class CInstallWAPlugin {
@@ -35,10 +37,31 @@ public:
     bool RegisterInputEntry(const VLString& extensions, const VLString& pluginDescription,
                             const VLString& groupDescription, const VLString& path);
 
+    // The message posted to the running product's main window after a
+    // successful install (the application range plus 1000), and its wParam.
+    static constexpr UINT kProductMessage = WM_APP + 1000;
+    static constexpr WPARAM kPluginsChanged = 33011;
+
 private:
+    // The steps of InstallPlugin by kind; each is true when it recorded the
+    // plug-in. `faulted` is set when plug-in code crashed.
+    bool InstallOwnInput(const VLLibrary& library, const VLString& path, bool silent, bool& faulted);
+    bool InstallVstEffect(const VLString& path);
+    bool InstallWinampInput(const VLLibrary& library, const VLString& path, bool& faulted);
+    bool InstallWinampDsp(const VLLibrary& library, const VLString& path, bool& faulted);
+    // Appends "K" + the section's full path to the uninstall list.
+    void AddUninstallEntry(const VLSettingsSection& section);
+    void WriteUninstallRecord();
+    void ShowInformation(bool silent, const VLString& text) const;
+    // The running product's main window; null when it does not run.
+    HWND FindProductWindow() const;
+
     const VLToolsHost& m_tools;
     VLString m_name;
     VLStringArray* m_uninstallList = nullptr;
+    // A remote-control plug-in stays loaded as long as this object: it may
+    // have started threads in "gir_open" that are never stopped.
+    VLLibrary m_remoteControlLibrary;
 };
 
 // The install engine's entry: an unnamed plug-in without an uninstall list,

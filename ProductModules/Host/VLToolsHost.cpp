@@ -359,7 +359,8 @@ bool VLToolsHost::FolderExists(const wchar_t* folder) const
            m_tools->GetFileServices()->FolderExists(folder);
 }
 
-int VLToolsHost::ShowButtons(HWND owner, const VLString& caption, const VLString& text, const VLStringArray& buttons)
+int VLToolsHost::ShowButtons(HWND owner, const VLString& caption, const VLString& text,
+                             const VLStringArray& buttons) const
 {
     if (m_tools == nullptr || m_tools->GetMessages() == nullptr || buttons.GetCount() == 0)
         return -1;
@@ -374,7 +375,7 @@ int VLToolsHost::ShowButtons(HWND owner, const VLString& caption, const VLString
     return m_tools->GetMessages()->ShowBox(owner, caption, text, pointers.data(), static_cast<int>(pointers.size()));
 }
 
-void VLToolsHost::ShowMessage(HWND owner, const VLString& caption, const VLString& text)
+void VLToolsHost::ShowMessage(HWND owner, const VLString& caption, const VLString& text) const
 {
     VLStringArray ok;
     ok.Add(Translate(L"OK"));

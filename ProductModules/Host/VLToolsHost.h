@@ -118,9 +118,9 @@ public:
                 bool translateText = true);
     // A box with the given (already translated) texts and button captions;
     // the index of the pressed button, -1 when no box could be shown.
-    int ShowButtons(HWND owner, const VLString& caption, const VLString& text, const VLStringArray& buttons);
+    int ShowButtons(HWND owner, const VLString& caption, const VLString& text, const VLStringArray& buttons) const;
     // One OK button; caption and text as given (translate them first).
-    void ShowMessage(HWND owner, const VLString& caption, const VLString& text);
+    void ShowMessage(HWND owner, const VLString& caption, const VLString& text) const;
     // A Yes/No question; true for Yes.
     bool AskYesNo(HWND owner, const VLString& caption, const VLString& text);
     bool ShowLanguageSelection(HWND owner);
