@@ -379,8 +379,13 @@ TEST_F(InstallPackageTest, EachPerFileCommandAndItsFailureText)
     EXPECT_TRUE(
         m_world.Install(L"cmd.qbp", XmlPackage("Cmd", "x.zip", "NONE", FileEntry("my pack.qbp", {{"INSTALL", ""}}))))
         << U8(Error());
-    EXPECT_EQ(m_world.JournalLines(),
-              std::vector<std::wstring>{L"PackageInstaller.exe /Q /Install \"" + source + L"my pack.qbp\""});
+    // Only the package installer's line: the program started without waiting may write its own any time.
+    std::vector<std::wstring> installer;
+    for (const std::wstring& line : m_world.JournalLines()) {
+        if (line.rfind(L"PackageInstaller.exe ", 0) == 0)
+            installer.push_back(line);
+    }
+    EXPECT_EQ(installer, std::vector<std::wstring>{L"PackageInstaller.exe /Q /Install \"" + source + L"my pack.qbp\""});
 
     // A target held open without sharing cannot be replaced.
     vltest::MakeFolders(program + L"Plugins\\a.txt");
