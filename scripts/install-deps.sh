@@ -9,7 +9,7 @@ PACKAGES=(
   libz-mingw-w64-dev
   googletest
   wine wine64
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick zip
   fonts-dejavu-core
   nginx curl
 )

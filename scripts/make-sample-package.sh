@@ -27,6 +27,7 @@ if [ ! -f "$setup" ] || [ ! -f "$tools" ]; then
 fi
 
 mkdir -p "$package/Quenbox/Languages" "$package/System/Always Overwrite" "$package/Support" "$package/Library"
+package="$(cd "$package" && pwd)"
 cp "$setup" "$package/Setup.exe"
 cp "$tools" "$package/Quenbox/"
 cp "$sample/Install.xml" "$package/Install.xml"
@@ -111,6 +112,39 @@ printf 'Velmora system components\r\n' > "$package/System/Check Version/VLCompat
 # A real font from Debian's font package.
 mkdir -p "$package/Fonts"
 cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$package/Fonts/DejaVuSans.ttf"
+# Packages the install runs from "Support\": their definitions come from
+# scripts/sample-package/Support, their archives are made here. The archive
+# of a definition whose address ends in "zip" lies beside it, so it is not
+# downloaded. (A package whose data lies on the test web server follows once
+# the file loader is in.)
+cp "$sample/Support/"*.qbp "$package/Support/"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/echo" "$work/tempo/Presets" "$work/skin/Images" "$work/vis"
+# Real plug-ins (built with the tests): a Winamp 2 input plug-in for "mp3;mp2"
+# and a DSP plug-in.
+input_plugin="$(find_built in_test_mpeg.dll)"
+dsp_plugin="$(find_built dsp_test_echo.dll)"
+if [ -z "$input_plugin" ] || [ -z "$dsp_plugin" ]; then
+  echo "make-sample-package: build the test plug-ins first (in_test_mpeg, dsp_test_echo)" >&2
+  exit 1
+fi
+cp "$input_plugin" "$work/echo/in_echo.dll"
+printf 'Echo Input 1.2\r\nPlays echo streams.\r\n' > "$work/echo/Echo Input.txt"
+cp "$dsp_plugin" "$work/tempo/dsp_tempo.dll"
+printf 'tempo=80\r\n' > "$work/tempo/Presets/Slow.tps"
+printf 'tempo=140\r\n' > "$work/tempo/Presets/Fast.tps"
+printf '<?xml version="1.0"?>\r\n<QBMS version="1.0"><Name>Midnight</Name></QBMS>\r\n' > "$work/skin/main.xml"
+for n in 1 2 3; do head -c $((n * 700)) /dev/zero | tr '\0' 'M' > "$work/skin/Images/Panel $n.bmp"; done
+printf 'spectrum\r\n' > "$work/vis/vis_spectrum.dll"
+rm -f "$package/Support/"*.zip
+(cd "$work/echo" && zip -qX "$package/Support/EchoInput.zip" in_echo.dll "Echo Input.txt")
+(cd "$work/tempo" && zip -qrX "$package/Support/TempoDSP.zip" dsp_tempo.dll Presets)
+(cd "$work/skin" && zip -qrX "$package/Support/MidnightSkin.zip" main.xml Images)
+# The package whose install fails: its archive is cut short.
+(cd "$work/vis" && zip -qX "$work/SpectrumVis.zip" vis_spectrum.dll)
+head -c 40 "$work/SpectrumVis.zip" > "$package/Support/SpectrumVis.zip"
+printf 'ID3\3\0\0\0\0\0\0Welcome to Auralis 22\r\n' > "$package/Support/Welcome.mp3"
 # Promotional pictures for the copy page.
 mkdir -p "$package/Setup"
 promo() {  # <number> <colours> <text>

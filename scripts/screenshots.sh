@@ -13,7 +13,7 @@ out="$build/screenshots"
 state="$build/screenshots-wine"
 package="$build/screenshot-package"
 
-cmake --build "$build" --target Setup vl_tools_module vl_standins WizardScreenshotDriver -j2 >/dev/null
+cmake --build "$build" --target Setup vl_tools_module vl_standins in_test_mpeg dsp_test_echo WizardScreenshotDriver -j2 >/dev/null
 driver="$(find "$build/tools" -name WizardScreenshotDriver.exe | head -n 1)"
 rm -rf "$package"
 "$root/scripts/make-sample-package.sh" "$build" "$package" >/dev/null

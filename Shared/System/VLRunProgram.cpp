@@ -154,7 +154,7 @@ bool RunProgram(const VLRunProgramOptions& options)
     info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOZONECHECKS;
     if (!options.ShowWindow)
         info.fMask |= SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
-    if (options.ShowErrors)
+    if (options.ShowErrors || options.QuietShellErrors)
         info.fMask |= SEE_MASK_FLAG_NO_UI;  // our own message replaces the shell's
     info.lpVerb = options.Verb.IsEmpty() ? nullptr : options.Verb.GetString();
     info.lpFile = options.File;
@@ -172,6 +172,7 @@ bool RunProgram(const VLRunProgramOptions& options)
             *options.ErrorText = text;
         if (options.ShowErrors)
             VLUserMessage::Show(L"Information", text, MB_OK | MB_ICONINFORMATION);
+        ::SetLastError(static_cast<DWORD>(code));
         return false;
     }
     if (!process.IsValid())

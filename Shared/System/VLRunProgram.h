@@ -20,6 +20,7 @@ struct VLRunProgramOptions {
     HANDLE CancelEvent = nullptr;
     DWORD* ExitCode = nullptr;      // receives the exit code when the process ended by itself
     bool ShowErrors = false;        // tell the user when the program cannot be started
+    bool QuietShellErrors = false;  // the shell shows no box of its own when the start fails
     VLString* ErrorText = nullptr;  // receives that text (shown or not)
     // Capture mode: runs "File Parameters" with its standard output piped
     // into this text (line by line, UTF-8 or else the ANSI code page) and
@@ -30,6 +31,8 @@ struct VLRunProgramOptions {
 // True when the program started and, when waiting was asked, ended by itself
 // within the time limit. A timeout or cancel terminates the process (exit
 // code -1) so that no hidden child is left running, and returns false.
+// When the start itself failed, GetLastError() gives the shell's error
+// (2 file not found, ...).
 bool RunProgram(const VLRunProgramOptions& options);
 
 // The message for a program that could not be started, by the shell's error
