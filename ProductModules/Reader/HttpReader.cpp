@@ -41,13 +41,11 @@ void CHttpReader::Close()
 std::wstring CHttpReader::QueryHeader(HINTERNET request, DWORD info)
 {
     DWORD bytes = 0;
-    ::WinHttpQueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &bytes,
-                          WINHTTP_NO_HEADER_INDEX);
-    if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER || bytes == 0)
+    if (::HttpQueryInfoW(request, info, nullptr, &bytes, nullptr) || ::GetLastError() != ERROR_INSUFFICIENT_BUFFER ||
+        bytes == 0)
         return std::wstring();
     std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
-    if (!::WinHttpQueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &bytes,
-                               WINHTTP_NO_HEADER_INDEX))
+    if (!::HttpQueryInfoW(request, info, text.data(), &bytes, nullptr))
         return std::wstring();
     text.resize(bytes / sizeof(wchar_t));
     return text;
@@ -55,7 +53,7 @@ std::wstring CHttpReader::QueryHeader(HINTERNET request, DWORD info)
 
 bool CHttpReader::SendRequest(HINTERNET request, bool withBody)
 {
-    // Extra headers arrive as "\n"-separated lines; WinHTTP wants CRLF.
+    // Extra headers arrive as "\n"-separated lines; WinINet wants CRLF.
     std::wstring headers;
     std::wstring lines = GetOption(L"INFO_HEADERS");
     size_t start = 0;
@@ -72,24 +70,32 @@ bool CHttpReader::SendRequest(HINTERNET request, bool withBody)
     }
     if (LONGLONG range = GetRangeStart(); range > 0)
         headers += L"Range: bytes=" + std::to_wstring(range) + L"-\r\n";
-    if (!headers.empty() && !::WinHttpAddRequestHeaders(request, headers.c_str(), static_cast<DWORD>(headers.size()),
-                                                        WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE))
+    if (!headers.empty() && !::HttpAddRequestHeadersW(request, headers.c_str(), static_cast<DWORD>(headers.size()),
+                                                      HTTP_ADDREQ_FLAG_ADD | HTTP_ADDREQ_FLAG_REPLACE))
         return false;
-    void* body = (!withBody || m_postData.empty()) ? WINHTTP_NO_REQUEST_DATA : m_postData.data();
-    DWORD length = body == WINHTTP_NO_REQUEST_DATA ? 0 : static_cast<DWORD>(m_postData.size());
-    return ::WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, body, length, length, 0) &&
-           ::WinHttpReceiveResponse(request, nullptr);
+    void* body = (!withBody || m_postData.empty()) ? nullptr : m_postData.data();
+    DWORD length = body == nullptr ? 0 : static_cast<DWORD>(m_postData.size());
+    return ::HttpSendRequestW(request, nullptr, 0, body, length);
+}
+
+void CHttpReader::ApplyTimeouts(HINTERNET handle) const
+{
+    if (m_timeout == 0)
+        return;
+    DWORD ms = m_timeout;
+    ::InternetSetOptionW(handle, INTERNET_OPTION_CONNECT_TIMEOUT, &ms, sizeof(ms));
+    ::InternetSetOptionW(handle, INTERNET_OPTION_SEND_TIMEOUT, &ms, sizeof(ms));
+    ::InternetSetOptionW(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, &ms, sizeof(ms));
 }
 
 void CHttpReader::StoreResponseValues(HINTERNET request)
 {
     DWORD status = 0;
     DWORD bytes = sizeof(status);
-    if (::WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                              WINHTTP_HEADER_NAME_BY_INDEX, &status, &bytes, WINHTTP_NO_HEADER_INDEX))
+    if (::HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &bytes, nullptr))
         SetValue(L"StatusCode", std::to_wstring(status));
-    SetValue(L"StatusText", QueryHeader(request, WINHTTP_QUERY_STATUS_TEXT));
-    std::wstring raw = QueryHeader(request, WINHTTP_QUERY_RAW_HEADERS_CRLF);
+    SetValue(L"StatusText", QueryHeader(request, HTTP_QUERY_STATUS_TEXT));
+    std::wstring raw = QueryHeader(request, HTTP_QUERY_RAW_HEADERS_CRLF);
     std::wstring all;
     for (wchar_t ch : raw) {
         if (ch != L'\r')
@@ -98,9 +104,9 @@ void CHttpReader::StoreResponseValues(HINTERNET request)
     while (!all.empty() && all.back() == L'\n')
         all.pop_back();
     SetValue(L"AllHeaders", all);
-    SetValue(L"ContentEncoding", QueryHeader(request, WINHTTP_QUERY_CONTENT_ENCODING));
+    SetValue(L"ContentEncoding", QueryHeader(request, HTTP_QUERY_CONTENT_ENCODING));
 
-    std::wstring length = QueryHeader(request, WINHTTP_QUERY_CONTENT_LENGTH);
+    std::wstring length = QueryHeader(request, HTTP_QUERY_CONTENT_LENGTH);
     wchar_t* end = nullptr;
     long long value = length.empty() ? -1 : std::wcstoll(length.c_str(), &end, 10);
     m_size = (end != nullptr && *end == 0 && value >= 0) ? value : -1;
@@ -132,29 +138,25 @@ bool CHttpReader::Open()
     m_hasBody = false;
     if (IsStopped())
         return false;
-    m_session.Reset(::WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                  WINHTTP_NO_PROXY_BYPASS, 0));
+    m_session.Reset(::InternetOpenW(kUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
     if (!m_session)
         return false;
-    if (m_timeout > 0) {
-        int ms = static_cast<int>(m_timeout);
-        ::WinHttpSetTimeouts(m_session.Get(), ms, ms, ms, ms);
-    }
+    ApplyTimeouts(m_session.Get());
     std::wstring verb = GetOption(L"HTTPREQUEST_TYPE");
     if (verb.empty())
         verb = L"GET";
     bool withBody = true;
 
-    // Redirects are followed here rather than by WinHTTP, so the final
-    // address is known everywhere (Wine cannot tell WINHTTP_OPTION_URL).
+    // Redirects are followed here rather than by WinINet, so the final
+    // address is known, and the https-to-http rule below is ours.
     std::wstring address = m_address;
     for (int hop = 0; hop <= kMaxRedirects; ++hop) {
-        URL_COMPONENTS parts{};
+        URL_COMPONENTSW parts{};
         parts.dwStructSize = sizeof(parts);
         parts.dwHostNameLength = static_cast<DWORD>(-1);
         parts.dwUrlPathLength = static_cast<DWORD>(-1);
         parts.dwExtraInfoLength = static_cast<DWORD>(-1);
-        if (!::WinHttpCrackUrl(address.c_str(), 0, 0, &parts) || parts.dwHostNameLength == 0 ||
+        if (!::InternetCrackUrlW(address.c_str(), 0, 0, &parts) || parts.dwHostNameLength == 0 ||
             (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS))
             return false;
         std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
@@ -166,15 +168,18 @@ bool CHttpReader::Open()
             std::lock_guard<std::mutex> lock(m_requestLock);
             m_request.Reset();
         }
-        m_connection.Reset(::WinHttpConnect(m_session.Get(), host.c_str(), parts.nPort, 0));
+        m_connection.Reset(::InternetConnectW(m_session.Get(), host.c_str(), parts.nPort, nullptr, nullptr,
+                                              INTERNET_SERVICE_HTTP, 0, 0));
         if (!m_connection)
             return false;
         const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+        const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_COOKIES |
+                            INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_AUTO_REDIRECT | (secure ? INTERNET_FLAG_SECURE : 0);
         HINTERNET request =
-            ::WinHttpOpenRequest(m_connection.Get(), verb.c_str(), object.c_str(), nullptr, WINHTTP_NO_REFERER,
-                                 WINHTTP_DEFAULT_ACCEPT_TYPES, secure ? WINHTTP_FLAG_SECURE : 0);
+            ::HttpOpenRequestW(m_connection.Get(), verb.c_str(), object.c_str(), nullptr, nullptr, nullptr, flags, 0);
         if (request == nullptr)
             return false;
+        ApplyTimeouts(request);
         {
             std::lock_guard<std::mutex> lock(m_requestLock);
             m_request.Reset(request);
@@ -183,8 +188,6 @@ bool CHttpReader::Open()
                 return false;
             }
         }
-        DWORD disable = WINHTTP_DISABLE_REDIRECTS;
-        ::WinHttpSetOption(request, WINHTTP_OPTION_DISABLE_FEATURE, &disable, sizeof(disable));
         // After a Stop the handle may be closed under us; the call then fails.
         if (!SendRequest(request, withBody) || IsStopped())
             return false;
@@ -192,8 +195,7 @@ bool CHttpReader::Open()
         SetValue(L"Location", address);
         DWORD status = 0;
         DWORD bytes = sizeof(status);
-        if (!::WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                                   WINHTTP_HEADER_NAME_BY_INDEX, &status, &bytes, WINHTTP_NO_HEADER_INDEX))
+        if (!::HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &bytes, nullptr))
             return false;
         const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
         if (!redirect) {
@@ -202,8 +204,8 @@ bool CHttpReader::Open()
             m_hasBody = status != 304 && _wcsicmp(verb.c_str(), L"HEAD") != 0;
             return true;
         }
-        std::wstring next = ResolveLocation(address, QueryHeader(request, WINHTTP_QUERY_LOCATION));
-        // Never from https down to plain http, as WinHTTP's own policy.
+        std::wstring next = ResolveLocation(address, QueryHeader(request, HTTP_QUERY_LOCATION));
+        // Never from https down to plain http.
         if (next.empty() || (secure && _wcsnicmp(next.c_str(), L"https://", 8) != 0))
             return false;
         // 303, and 301/302 after a POST, continue as a GET without the body.
@@ -227,7 +229,7 @@ int CHttpReader::Read(void* buffer, int size)
     if (request == nullptr)
         return -1;
     DWORD done = 0;
-    if (!::WinHttpReadData(request, buffer, static_cast<DWORD>(size), &done) || IsStopped())
+    if (!::InternetReadFile(request, buffer, static_cast<DWORD>(size), &done) || IsStopped())
         return -1;
     if (done == 0) {
         // The connection ended early: a short body is a failure, not the resource.

@@ -1,6 +1,6 @@
 #pragma once
-// Makers of the internet readers, so that one source file can reach both
-// without including winhttp.h and wininet.h together (they clash).
+// Makers of the internet readers, so that the module's entries need not
+// include wininet.h.
 
 #include "VLReaderInterface.h"
 

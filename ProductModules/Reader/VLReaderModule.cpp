@@ -1,6 +1,6 @@
 // The reader module's entries. Which reader serves an address is decided by
-// its scheme: "file://" and plain paths the file system, http(s) WinHTTP,
-// ftp WinINet.
+// its scheme: "file://" and plain paths the file system, http(s) and ftp
+// WinINet.
 
 #include "DecodingReader.h"
 #include "FileReader.h"

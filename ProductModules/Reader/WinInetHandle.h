@@ -1,6 +1,5 @@
 #pragma once
-// Owner of a WinINet handle. (wininet.h and winhttp.h do not mix in one
-// source file, hence a header of its own.)
+// Owner of a WinINet handle (session, connection, request or ftp file).
 
 #include "VLHandle.h"
 

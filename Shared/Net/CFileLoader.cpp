@@ -17,7 +17,9 @@ constexpr wchar_t kHeadersOption[] = L"INFO_HEADERS";
 constexpr wchar_t kCacheOption[] = L"USE_CACHE";
 constexpr wchar_t kRangeOption[] = L"RANGE_START";
 constexpr wchar_t kGzipLine[] = L"Accept-Encoding: gzip";
-constexpr int kInternetChunk = 65536;
+// Each read has a fixed cost in WinINet under Wine: 256 KB reads keep a
+// local transfer near curl's speed, 64 KB reads lost up to half of it.
+constexpr int kInternetChunk = 262144;
 constexpr int kLocalChunk = 1048576;
 constexpr int kDecodeChunk = 16384;
 
