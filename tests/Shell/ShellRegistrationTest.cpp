@@ -332,7 +332,9 @@ TEST(ShellRegistration, EmptyLauncherLeavesOutApplicationsAndNamesNothing)
     }
     // The empty launcher path names the key's unnamed value.
     EXPECT_EQ(ReadProbe(CU, kNetscape, nullptr), ProbeValue::Text(L"Yes"));
-    EXPECT_EQ(CountValues(CU, kNetscape), 1);
+    // Not the token itself. (Other installs in this prefix may add their own
+    // launchers to this shared key meanwhile, so its values are not counted.)
+    EXPECT_EQ(ReadProbe(CU, kNetscape, L"[LAUNCHERPATH]"), ProbeValue::Missing());
     // Lines with an empty token are still written.
     EXPECT_EQ(ReadProbe(CR, L"QuietPlayer.22.File\\shell\\open\\command", nullptr),
               ProbeValue::Text(L"\"\" /Play \"%L\""));
