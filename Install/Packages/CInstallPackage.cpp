@@ -1,5 +1,7 @@
 #include "CInstallPackage.h"
 
+#include "CFileLoader.h"
+
 #include "PackagePathRules.h"
 #include "VLFileSystem.h"
 #include "VLFolders.h"
@@ -70,7 +72,8 @@ VLString CInstallPackage::TempFolder() const
 bool CInstallPackage::Fetch(const VLString& url, const VLString& file, const VLString& title)
 {
     VLLog::WriteFormat(kTag, L"Fetching '%s' to '%s'", url, file);
-    if (m_services.Fetch && m_services.Fetch(url, file, title, L"Working..."))
+    if (m_services.Fetch ? m_services.Fetch(url, file, title, L"Working...")
+                         : CFileLoader().LoadToFile(url, file, CFileLoader::kReplace))
         return true;
     VLFileSystem::RemoveFile(file);  // a partial download is no data
     return Fail(VLString::Format(L"Failed to download '%s'.", url));
@@ -82,7 +85,8 @@ bool CInstallPackage::Load(const VLString& pathOrAddress)
     scope.WriteFormat(L"Package: %s", pathOrAddress);
     m_loaded = false;
     VLString path = pathOrAddress;
-    if (path.Left(7).EqualsNoCase(L"http://")) {
+    const bool downloaded = path.Left(7).EqualsNoCase(L"http://");
+    if (downloaded) {
         path = VLFileSystem::MakeUniqueFileName(TempFolder() + L"InstallPackage.qbp");
         if (!Fetch(pathOrAddress, path, L"Install Package"))
             return false;
@@ -91,7 +95,11 @@ bool CInstallPackage::Load(const VLString& pathOrAddress)
     }
     m_packagePath = path;
     VLString error;
-    if (!ReadPackageDefinition(path, m_definition, error))
+    const bool read = ReadPackageDefinition(path, m_definition, error);
+    // A downloaded definition is read whole; its copy is not left behind.
+    if (downloaded)
+        VLFileSystem::RemoveFile(path);
+    if (!read)
         return Fail(error);
     scope.WriteFormat(L"%s form: Name '%s', URL '%s', Version '%s', actions '%s', %d file entries",
                       m_definition.IsXml ? L"XML" : L"INI", m_definition.Name, m_definition.Url, m_definition.Version,

@@ -17,7 +17,7 @@
 class VLToolsHost;
 
 // Fetches an address into a local file, showing title and text with the
-// progress. The file loader plugs in here.
+// progress. Without one, the file loader fetches.
 using PackageFetcher =
     std::function<bool(const VLString& url, const VLString& file, const VLString& title, const VLString& text)>;
 // Hands a command line to the running product.
@@ -27,7 +27,7 @@ struct CInstallPackageServices {
     const VLToolsHost* Tools = nullptr;              // settings, product name, archive service
     VLString ProgramFolder;                          // the product's folder, with a trailing backslash
     VLString TempFolder;                             // empty: the product's "File Location - Temp Location"
-    PackageFetcher Fetch;                            // empty: "http://" definitions and data fail
+    PackageFetcher Fetch;                            // empty: the file loader
     IPackagePlugins* Plugins = nullptr;              // null: plug-in commands fail, "REGISTER" has no fallback
     PackageCommandLineForwarder ForwardCommandLine;  // empty: "UPDATE_SERVICELIST" only logs
 };

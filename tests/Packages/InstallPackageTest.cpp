@@ -7,6 +7,7 @@
 #include "PackageDefinition.h"
 #include "PackagePathRules.h"
 #include "PackageTestWorld.h"
+#include "VLReaderHost.h"
 #include "VLSharedMemory.h"
 #include "VLTestFiles.h"
 #include "VLTestPackages.h"
@@ -670,4 +671,44 @@ TEST_F(InstallPackageTest, EverySamplePackageInstalls)
     EXPECT_EQ(m_world.MachineSetting(L"Plugins", L"Midnight"), L"1.0");
     // Nothing was downloaded: every archive lay beside its definition.
     EXPECT_TRUE(m_world.Fetched().empty());
+}
+
+// A definition and its data on the local web server (the fixture "nginx"),
+// fetched through the file loader: the data lands, the download is cleaned up.
+TEST_F(InstallPackageTest, DefinitionAndDataFromTheWebServer)
+{
+    std::string port;
+    ASSERT_TRUE(vltest::ReadBytes(vltest::BuildPath(L"nginx\\port"), port)) << "the nginx fixture is not running";
+    while (!port.empty() && (port.back() == '\n' || port.back() == '\r'))
+        port.pop_back();
+    const std::string base = "http://127.0.0.1:" + port + "/files/";
+    const std::wstring served = vltest::BuildPath(L"nginx\\www\\files\\");
+    ASSERT_TRUE(vltest::WriteBytes(served + L"RemoteNotes.zip",
+                                   vltest::MakeZip({{"Remote Notes.txt", "notes from the server", true}})));
+    ASSERT_TRUE(vltest::WriteText(
+        served + L"Remote Notes.qbp",
+        "<?xml version=\"1.0\"?>\n<QBPF version=\"2.0\"><Package><Name>Remote Notes</Name><URL>" + base +
+            "RemoteNotes.zip</URL><Action>UNZIPDIR</Action><HasActions>1</HasActions></Package><Actions>"
+            "<FileEntry><File>Remote Notes.txt</File><Action><Command>COPY_HELPDIR</Command><Param></Param>"
+            "</Action></FileEntry></Actions></QBPF>\n"));
+
+    // The installer has the product's reader module loaded; here, the build's.
+    ASSERT_TRUE(VLReaderHost::Get().Load(vltest::BuildPath(L"ProductModules\\").c_str()));
+    CInstallPackageServices services = m_world.Services();
+    services.Fetch = nullptr;  // the file loader
+    CInstallPackage package(services);
+    ASSERT_TRUE(package.Load(VLString::FromUtf8((base + "Remote%20Notes.qbp").c_str())))
+        << vltest::Narrow(package.GetError().GetString());
+    EXPECT_TRUE(package.Install()) << vltest::Narrow(package.GetError().GetString());
+    EXPECT_EQ(vltest::ReadBytes(m_world.Program() + L"Help\\Remote Notes.txt"), "notes from the server");
+    package.CleanUp();
+    std::vector<std::wstring> left;
+    vltest::ListFiles(m_world.Temp(), L"", left);
+    EXPECT_EQ(left, std::vector<std::wstring>{}) << "the downloads are cleaned up";
+
+    // An address the server does not have fails with the download text.
+    CInstallPackage missing(services);
+    EXPECT_FALSE(missing.Load(VLString::FromUtf8((base + "Missing.qbp").c_str())));
+    EXPECT_EQ(std::wstring(missing.GetError().GetString()),
+              L"Failed to download '" + std::wstring(VLString::FromUtf8(base.c_str()).GetString()) + L"Missing.qbp'.");
 }
