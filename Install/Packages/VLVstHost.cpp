@@ -1,5 +1,6 @@
 #include "VLVstHost.h"
 
+#include "VLCurrentFolderKeeper.h"
 #include "VLBase64.h"
 #include "VLFaultGuard.h"
 #include "VLLibrary.h"
@@ -14,27 +15,6 @@
 namespace {
 
 constexpr wchar_t kTag[] = L"VLVstHost";
-
-// Effects load their own files relative to the current folder.
-class CurrentFolderKeeper {
-public:
-    CurrentFolderKeeper() : m_saved(VLPath::kPathBufferSize)
-    {
-        DWORD length = ::GetCurrentDirectoryW(VLPath::kPathBufferSize, m_saved.data());
-        m_valid = length > 0 && length < static_cast<DWORD>(VLPath::kPathBufferSize);
-    }
-    ~CurrentFolderKeeper()
-    {
-        if (m_valid)
-            ::SetCurrentDirectoryW(m_saved.data());
-    }
-    CurrentFolderKeeper(const CurrentFolderKeeper&) = delete;
-    CurrentFolderKeeper& operator=(const CurrentFolderKeeper&) = delete;
-
-private:
-    std::vector<wchar_t> m_saved;
-    bool m_valid = false;
-};
 
 intptr_t HostCallback(VLVstEffect* effect, int32_t opcode, int32_t, intptr_t, void*, float)
 {
@@ -145,7 +125,7 @@ bool VLVstHost::Validate(const VLString& path, const VLToolsHost& tools)
     m_programNames.RemoveAll();
     // The skin service's toolkit setting is switched off here once the tools
     // module offers a skin service interface; it offers none yet.
-    CurrentFolderKeeper keeper;
+    VLCurrentFolderKeeper keeper;
     VLString folder = VLPath::GetFolder(path);
     if (!folder.IsEmpty())
         ::SetCurrentDirectoryW(VLPath::ToSystemPath(folder));

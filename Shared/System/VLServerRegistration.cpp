@@ -1,5 +1,6 @@
 #include "VLServerRegistration.h"
 
+#include "VLCurrentFolderKeeper.h"
 #include "VLFaultGuard.h"
 #include "VLFolders.h"
 #include "VLLibrary.h"
@@ -66,27 +67,6 @@ void CallRegister(void* context)
     call->result = call->entry();
 }
 
-// Restores the current folder when it goes out of scope.
-class CurrentFolderKeeper {
-public:
-    CurrentFolderKeeper() : m_saved(VLPath::kPathBufferSize)
-    {
-        DWORD length = ::GetCurrentDirectoryW(VLPath::kPathBufferSize, m_saved.data());
-        m_valid = length > 0 && length < static_cast<DWORD>(VLPath::kPathBufferSize);
-    }
-    ~CurrentFolderKeeper()
-    {
-        if (m_valid)
-            ::SetCurrentDirectoryW(m_saved.data());
-    }
-    CurrentFolderKeeper(const CurrentFolderKeeper&) = delete;
-    CurrentFolderKeeper& operator=(const CurrentFolderKeeper&) = delete;
-
-private:
-    std::vector<wchar_t> m_saved;
-    bool m_valid = false;
-};
-
 }  // namespace
 
 namespace {
@@ -141,7 +121,7 @@ bool UnregisterServerByRegSvr32x86(const VLString& path)
 bool RegisterServerInProcess(const VLString& path)
 {
     static const wchar_t kTag[] = L"RegisterServerInProcess";
-    CurrentFolderKeeper keeper;
+    VLCurrentFolderKeeper keeper;
     VLString folder = VLPath::GetFolder(path);
     if (!folder.IsEmpty())
         ::SetCurrentDirectoryW(VLPath::ToSystemPath(folder));
