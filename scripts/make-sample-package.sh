@@ -136,14 +136,14 @@ printf 'tempo=80\r\n' > "$work/tempo/Presets/Slow.tps"
 printf 'tempo=140\r\n' > "$work/tempo/Presets/Fast.tps"
 printf '<?xml version="1.0"?>\r\n<QBMS version="1.0"><Name>Midnight</Name></QBMS>\r\n' > "$work/skin/main.xml"
 for n in 1 2 3; do head -c $((n * 700)) /dev/zero | tr '\0' 'M' > "$work/skin/Images/Panel $n.bmp"; done
-printf 'spectrum\r\n' > "$work/vis/vis_spectrum.dll"
+printf 'prism\r\n' > "$work/vis/vis_prism.dll"
 rm -f "$package/Support/"*.zip
 (cd "$work/echo" && zip -qX "$package/Support/EchoInput.zip" in_echo.dll "Echo Input.txt")
 (cd "$work/tempo" && zip -qrX "$package/Support/TempoDSP.zip" dsp_tempo.dll Presets)
 (cd "$work/skin" && zip -qrX "$package/Support/MidnightSkin.zip" main.xml Images)
 # The package whose install fails: its archive is cut short.
-(cd "$work/vis" && zip -qX "$work/SpectrumVis.zip" vis_spectrum.dll)
-head -c 40 "$work/SpectrumVis.zip" > "$package/Support/SpectrumVis.zip"
+(cd "$work/vis" && zip -qX "$work/PrismVis.zip" vis_prism.dll)
+head -c 40 "$work/PrismVis.zip" > "$package/Support/PrismVis.zip"
 printf 'ID3\3\0\0\0\0\0\0Welcome to Auralis 22\r\n' > "$package/Support/Welcome.mp3"
 # Promotional pictures for the copy page.
 mkdir -p "$package/Setup"

@@ -632,7 +632,7 @@ TEST_F(InstallPackageTest, EverySamplePackageInstalls)
          {L"Skins\\Standard View\\Midnight\\main.xml", L"Skins\\Standard View\\Midnight\\Images\\Panel 3.bmp"},
          nullptr},
         {L"Welcome Media.qbp", false, L"Welcome Media", {L"Media\\Samples\\Welcome.mp3"}, nullptr},
-        {L"Spectrum Vis.qbp", false, L"Spectrum Vis", {}, L"Failed to unzip file '"},
+        {L"Prism Vis.qbp", false, L"Prism Vis", {}, L"Failed to unzip file '"},
     };
     // Every definition in the folder has its row.
     std::vector<std::wstring> definitions;

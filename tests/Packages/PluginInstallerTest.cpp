@@ -231,14 +231,14 @@ TEST_F(PluginInstaller, RecordsEachKind)
           L"DSP\\Test Echo DSP:IVersion=dword:1", L"Uninstall\\Test Echo DSP:0=K{key}\\Plugins\\DSP\\Test Echo DSP"},
          {}},
         // Recorded nowhere, but the package goes on.
-        {L"vis_test_spectrum",
-         L"Spectrum Pack",
+        {L"vis_test_prism",
+         L"Prism Pack",
          false,
          true,
-         L"Spectrum Pack",
+         L"Prism Pack",
          {},
          {L"Information|Winamp 2.x visualization plug-ins are not supported."}},
-        {L"vis_test_spectrum", L"", true, true, L"", {}, {}},
+        {L"vis_test_prism", L"", true, true, L"", {}, {}},
         // A VST effect is named after the package, whatever the file is called.
         {L"vst_echo",
          L"Echo",
@@ -482,7 +482,7 @@ TEST_F(PluginInstaller, EngineRecordsAnInputFileSilentlyThroughTheToolsModule)
 
     context.Tools = &m_host;
     std::vector<std::wstring> boxes = AnsweringBoxes(
-        [&] { operations.InstallWinampPlugin(context, progress, PluginPath(L"vis_test_spectrum").c_str()); });
+        [&] { operations.InstallWinampPlugin(context, progress, PluginPath(L"vis_test_prism").c_str()); });
     EXPECT_TRUE(boxes.empty());
     operations.InstallWinampPlugin(context, progress, path);
     const std::wstring record = std::wstring(kPluginsKey) + L"\\Uninstall\\Test MPEG Decoder";

@@ -3,7 +3,7 @@
 
 #ifdef VL_VISUALISATION
 namespace {
-VLWinampHeader g_header = {0x101, "Test Spectrum"};
+VLWinampHeader g_header = {0x101, "Test Prism"};
 }
 extern "C" __declspec(dllexport) VLWinampHeader* winampVisGetHeader()
 {
