@@ -117,6 +117,7 @@ cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$package/Fonts/DejaVuSans.tt
 # of a definition whose address ends in "zip" lies beside it, so it is not
 # downloaded. (A package whose data lies on the test web server follows once
 # the file loader is in.)
+rm -f "$package/Support/"*.qbp
 cp "$sample/Support/"*.qbp "$package/Support/"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
