@@ -115,8 +115,8 @@ cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$package/Fonts/DejaVuSans.tt
 # Packages the install runs from "Support\": their definitions come from
 # scripts/sample-package/Support, their archives are made here. The archive
 # of a definition whose address ends in "zip" lies beside it, so it is not
-# downloaded. (A package whose data lies on the test web server follows once
-# the file loader is in.)
+# downloaded. (The package whose data lies on the test web server is written
+# there by its test: the server's port is chosen at run time.)
 rm -f "$package/Support/"*.qbp
 cp "$sample/Support/"*.qbp "$package/Support/"
 work="$(mktemp -d)"
