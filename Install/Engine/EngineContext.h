@@ -116,6 +116,8 @@ struct CInstallContext {
     bool ExistingInstall = false;
     bool Upgrade = false;
     bool NoUpgrade = false;  // the previous major version is not carried over
+    bool NoDependencies = false;  // no DirectX components, no bundled media
+    bool NoDriver = false;        // the audio driver is not installed
     // Nobody answers boxes: the core modules are retried a few times, then
     // the install fails.
     bool Silent = false;
@@ -123,6 +125,12 @@ struct CInstallContext {
     VLString ExistingUninstallKey;  // uninstall record name chosen for this install
     int OsVersionCode = 0;          // Windows version code (1000 and up, 0 unknown)
     CProductInfo Product;
+    // The package's support folders (each with a trailing backslash, in
+    // search order), its default library folder and its media folder; empty
+    // when the package has none.
+    VLStringArray SupportFolders;
+    VLString LibraryFolder;
+    VLString MediaFolder;
 
     CDeferredTargets Deferred;
     // Staging copies made this run, so that two files of the same name from

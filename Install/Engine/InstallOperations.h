@@ -33,7 +33,7 @@ public:
     // Obsolete files and settings of earlier versions.
     virtual void CleanInstallationFolder(CInstallContext& context, IEngineProgress& progress) {}
     // The default library and settings folders.
-    virtual void PrepareLibraryAndSettings(CInstallContext& context, IEngineProgress& progress) {}
+    virtual void LoadDefaultLibraryAndSettings(CInstallContext& context, IEngineProgress& progress) {}
     // Settings and libraries of the previous major version.
     virtual void MigratePreviousVersion(CInstallContext& context, IEngineProgress& progress) {}
     // A registered "in_*" file is also a Winamp input plug-in.

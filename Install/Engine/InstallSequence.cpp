@@ -28,10 +28,15 @@ void VLBuildInstallContext(CInstallContext& c, InstallOptionsData& options, cons
     c.ExistingInstall = options.ExistingInstall;
     c.Upgrade = options.Upgrade;
     c.NoUpgrade = options.NoUpgrade;
+    c.NoDependencies = options.NoDependencies;
+    c.NoDriver = options.NoDriver;
     c.Silent = options.Silent;
     c.DistributorID = options.DistributorID;
     c.ExistingUninstallKey = options.ExistingUninstallKey;
     c.OsVersionCode = VLGetOSVersionCode();
+    c.SupportFolders = options.SupportFolders;
+    c.LibraryFolder = options.LibraryFolder;
+    c.MediaFolder = options.MediaFolder;
     c.Deferred = CDeferredTargets{&options.PendingInstalls, &options.PendingRegistrations, &options.RestartRequired,
                                   &options.ShellExtensionRegistrationAllowed};
     c.Tools = &tools;
@@ -117,7 +122,7 @@ CInstallSequence::EOutcome CInstallSequence::CopyAndInstall()
 
     // 4., 5. Library and settings folders; the previous major version.
     StatusStep(L"Loading default library and settings...",
-               [&] { m_operations.PrepareLibraryAndSettings(c, m_progress); });
+               [&] { m_operations.LoadDefaultLibraryAndSettings(c, m_progress); });
     StatusStep(L"Upgrading from previous version...", [&] { m_operations.MigratePreviousVersion(c, m_progress); });
 
     // 6. Core modules first; giving up there ends the installation. The

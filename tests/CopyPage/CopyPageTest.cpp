@@ -62,7 +62,7 @@ public:
     {
         Note(L"clean", progress.GetStatusText());
     }
-    void PrepareLibraryAndSettings(CInstallContext&, IEngineProgress& progress) override
+    void LoadDefaultLibraryAndSettings(CInstallContext&, IEngineProgress& progress) override
     {
         Note(L"library", progress.GetStatusText());
     }
