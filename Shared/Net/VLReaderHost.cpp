@@ -2,6 +2,7 @@
 
 #include "VLFolders.h"
 #include "VLLog.h"
+#include "VLPath.h"
 #include "VLProcessRecord.h"
 
 namespace {
@@ -24,10 +25,7 @@ bool VLReaderHost::LoadLocked(const VLString& folder)
 {
     if (m_module)
         return true;
-    VLString path = folder;
-    if (!path.IsEmpty() && path.GetLast() != L'\\')
-        path += L'\\';
-    path += ModuleFileName();
+    VLString path = VLPath::AddTrailingBackslash(folder) + ModuleFileName();
     VLUniqueModule module(::LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
     if (!module)
         return false;
