@@ -64,6 +64,29 @@ bool VLPictureCtrl::LoadPicture(const VLString& path)
     return true;
 }
 
+bool VLPictureCtrl::SetBitmap(HBITMAP bitmap)
+{
+    Clear();
+    if (bitmap == nullptr || !EnsureGdiplus())
+        return false;
+    std::unique_ptr<Gdiplus::Bitmap> source(Gdiplus::Bitmap::FromHBITMAP(bitmap, nullptr));
+    if (!source || source->GetLastStatus() != Gdiplus::Ok || source->GetWidth() == 0 || source->GetHeight() == 0)
+        return false;
+    auto copy = std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(source->GetWidth()),
+                                                  static_cast<INT>(source->GetHeight()), PixelFormat32bppARGB);
+    if (copy->GetLastStatus() != Gdiplus::Ok)
+        return false;
+    {
+        Gdiplus::Graphics g(copy.get());
+        if (g.DrawImage(source.get(), 0, 0, static_cast<INT>(source->GetWidth()),
+                        static_cast<INT>(source->GetHeight())) != Gdiplus::Ok)
+            return false;
+    }
+    m_image = std::move(copy);
+    Invalidate();
+    return true;
+}
+
 void VLPictureCtrl::Clear()
 {
     m_image.reset();

@@ -19,6 +19,10 @@ public:
     // Loads and shows the picture; false (and an empty control) when the file
     // cannot be read or decoded.
     [[nodiscard]] bool LoadPicture(const VLString& path);
+    // Shows a copy of a GDI bitmap (a program's bitmap resource, for one);
+    // the caller keeps the bitmap. False (and an empty control) when it
+    // cannot be copied.
+    [[nodiscard]] bool SetBitmap(HBITMAP bitmap);
     void Clear();
     bool HasPicture() const { return m_image != nullptr; }
     SIZE GetPictureSize() const;

@@ -44,7 +44,7 @@ rm -f "$package/System/Always Overwrite/Auralis Launcher.exe"
 # --- The product's files, as a real package carries them --------------------
 standins="$build/standins"
 for f in StandinMainProgram.exe StandinProgram.exe PackageInstaller.exe VLMediaUninstall.exe StandinServer.dll \
-         StandinServerOld.dll StandinServerOwn.dll; do
+         StandinServerOld.dll StandinServerOwn.dll VLService.exe; do
   if [ ! -f "$standins/$f" ]; then
     echo "make-sample-package: build vl_standins first (missing $standins/$f)" >&2
     exit 1
@@ -56,6 +56,8 @@ cp "$sample/license.txt" "$package/license.txt"
 cp "$standins/StandinMainProgram.exe" "$package/Quenbox/Auralis.exe"
 cp "$standins/StandinProgram.exe" "$package/Quenbox/Auralis Launcher.exe"
 cp "$standins/PackageInstaller.exe" "$package/Quenbox/PackageInstaller.exe"
+# The product's service, which a later installer asks to "/Stop".
+cp "$standins/VLService.exe" "$package/Quenbox/VLService.exe"
 # The product's real uninstaller, which the uninstall entry names.
 cp "$standins/VLMediaUninstall.exe" "$package/Quenbox/VLMediaUninstall.exe"
 # The seven core modules, and their 64-bit twins in "x64\": the real reader

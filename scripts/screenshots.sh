@@ -25,6 +25,8 @@ mkdir -p "$out"
 rm -f "$out"/*.png
 
 failing="$build/screenshot-package-failing"
+# The browser gate's dialog: a package asking for more than Wine's control has.
+browser="$build/screenshot-package-browser"
 
 cleanup() { "$root/scripts/wine-prefix.sh" cleanup "$state" >/dev/null 2>&1 || true; }
 
@@ -82,6 +84,17 @@ for dpi in 96 144; do
   wait "$driver_pid" || echo "screenshots: no failed-install box at $dpi DPI" >&2
   kill "$setup_pid" 2>/dev/null || true
   wait "$setup_pid" 2>/dev/null || true
+
+  # The start-up checks: a check's box (the running-copy question) and the
+  # browser gate's dialog. The driver starts those Setup.exe runs itself.
+  rm -rf "$browser"
+  cp -a "$package" "$browser"
+  sed -i 's|<MinIEVersion>[^<]*</MinIEVersion>|<MinIEVersion>99.0.0.0</MinIEVersion>|' "$browser/Install.xml"
+  timeout 300 "$root/scripts/wine-run.sh" "$state" "$driver" "$winhandshake" checks \
+    "Z:$(echo "$package" | tr '/' '\\')" "Z:$(echo "$browser" | tr '/' '\\')" &
+  driver_pid=$!
+  take_pictures
+  wait "$driver_pid" || echo "screenshots: the checks' windows at $dpi DPI were not all taken" >&2
   cleanup
 done
 echo "screenshots: $(ls "$out"/*.png | wc -l) pictures in $out"

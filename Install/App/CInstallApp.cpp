@@ -158,6 +158,7 @@ bool CInstallApp::Initialize()
     // 13
     if (SkipKeysHeld()) {
         m_checksSkipped = true;
+        VLLog::Write(L"CInstallApp", L"Ctrl+Shift+F held: the environment checks are skipped");
     } else if (m_hooks.checkEnvironment) {
         switch (m_hooks.checkEnvironment()) {
         case InstallCheckResult::Passed:

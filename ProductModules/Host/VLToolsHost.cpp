@@ -270,6 +270,28 @@ bool VLToolsHost::HasFeature(int number) const
     return IsProductLoaded() && m_tools->GetProductInfo()->HasFeature(number);
 }
 
+bool VLToolsHost::IsProductRunning() const
+{
+    return IsProductLoaded() && m_tools->GetProductInfo()->IsRunning();
+}
+
+HWND VLToolsHost::GetRunningProductWindow() const
+{
+    return IsProductLoaded() ? m_tools->GetProductInfo()->GetMainWindow() : nullptr;
+}
+
+bool VLToolsHost::CloseRunningProduct(DWORD timeoutMs) const
+{
+    return !IsProductLoaded() || m_tools->GetProductInfo()->CloseRunning(timeoutMs);
+}
+
+bool VLToolsHost::ContainsNoCase(const wchar_t* text, const wchar_t* pattern) const
+{
+    if (m_tools == nullptr || m_tools->GetTextServices() == nullptr)
+        return VLString(text).FindNoCase(pattern) >= 0;
+    return m_tools->GetTextServices()->FindNoCase(text, pattern, 0) >= 0;
+}
+
 VLSettingsSection VLToolsHost::OpenSection(const wchar_t* path, int scope) const
 {
     if (m_tools == nullptr || m_tools->GetSettings() == nullptr)

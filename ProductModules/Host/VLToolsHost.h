@@ -92,6 +92,13 @@ public:
     VLString GetConfigText(const wchar_t* path, const wchar_t* defaultValue = L"") const;
     int GetValueInt(const wchar_t* path, int defaultValue) const;
     bool HasFeature(int number) const;
+    // A running copy of the product: is one running, its main window, and
+    // the close that waits up to timeoutMs (true when none runs afterwards).
+    bool IsProductRunning() const;
+    HWND GetRunningProductWindow() const;
+    bool CloseRunningProduct(DWORD timeoutMs) const;
+    // The module's case-insensitive text search: pattern found in text.
+    bool ContainsNoCase(const wchar_t* text, const wchar_t* pattern) const;
 
     // Settings section by path with scope 0 (user) or 1 (machine).
     VLSettingsSection OpenSection(const wchar_t* path, int scope) const;

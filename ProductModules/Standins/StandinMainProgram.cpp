@@ -3,6 +3,9 @@
 // document beside it ("Name1" in Product.ini), so a user who runs the
 // installed product sees it start. The installer's switches ("/Stop",
 // "/Register") are recorded in the stand-in journal and end it at once.
+// Every WM_CLOSE it receives is recorded as "WM_CLOSE <wParam>", so tests see
+// how the installer asked it to close. Built with STANDIN_IGNORE_CLOSE it
+// records the request and stays open, as a copy that hangs would.
 
 #include "StandinJournal.h"
 
@@ -41,6 +44,12 @@ std::wstring ProductName()
 
 LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (msg == WM_CLOSE) {
+        StandinJournalAppend(nullptr, L"WM_CLOSE " + std::to_wstring(wParam));
+#ifdef STANDIN_IGNORE_CLOSE
+        return 0;
+#endif
+    }
     if (msg == WM_DESTROY) {
         ::PostQuitMessage(0);
         return 0;

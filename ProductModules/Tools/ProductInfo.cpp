@@ -1,6 +1,7 @@
 #include "ProductInfo.h"
 
 #include "ToolsSinks.h"
+#include "VLHandle.h"
 #include "VLStringArray.h"
 
 namespace {
@@ -126,12 +127,25 @@ bool CProductInfo::CloseRunning(DWORD timeoutMs)
     HWND window = GetMainWindow();
     if (window == nullptr)
         return true;
+    // The copy is closed when its process has ended, not only its window:
+    // until then its files are still in use.
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(window, &processId);
+    VLUniqueHandleObj process;
+    if (processId != 0 && processId != ::GetCurrentProcessId())
+        process.Reset(::OpenProcess(SYNCHRONIZE, FALSE, processId));
     ::PostMessageW(window, WM_CLOSE, 0, 0);
     const ULONGLONG until = ::GetTickCount64() + timeoutMs;
     while (::IsWindow(window)) {
         if (::GetTickCount64() >= until)
             return false;
         ::Sleep(50);
+    }
+    if (process.IsValid()) {
+        const ULONGLONG now = ::GetTickCount64();
+        const DWORD left = now < until ? static_cast<DWORD>(until - now) : 0;
+        if (::WaitForSingleObject(process.Get(), left) != WAIT_OBJECT_0)
+            return false;
     }
     return GetMainWindow() == nullptr;
 }

@@ -427,6 +427,30 @@ TEST_F(ToolsModule, FindsAndClosesARunningCopyByItsMainWindow)
     product.join();
 }
 
+TEST_F(ToolsModule, ClosesTheProductsProgramAndGivesUpOnOneThatStaysOpen)
+{
+    // The product's main program in its own process: closed means the
+    // process has ended. The hanging one records the request and stays.
+    IVLProductInfo* info = s_tools->GetProductInfo();
+    struct Case {
+        const wchar_t* standin;
+        bool closes;
+    };
+    const Case cases[] = {{L"StandinMainProgram.exe", true}, {L"StandinStubbornMainProgram.exe", false}};
+    for (const Case& c : cases) {
+        TestProcess product;
+        ASSERT_TRUE(product.Start(BuildPath((std::wstring(L"standins\\") + c.standin).c_str()), L""));
+        HWND window = WaitForWindow(product, L"QBFrame", 30000);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(info->IsRunning());
+        EXPECT_EQ(info->GetMainWindow(), window);
+        EXPECT_EQ(info->CloseRunning(1500), c.closes) << Narrow(c.standin);
+        EXPECT_EQ(product.IsRunning(), !c.closes);
+        EXPECT_EQ(info->IsRunning(), !c.closes);
+        product.Kill();
+    }
+}
+
 TEST_F(ToolsModule, MessagePumpDispatchesAndLeavesQuitToTheLoop)
 {
     static int s_seen = 0;

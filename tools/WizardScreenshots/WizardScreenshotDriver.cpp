@@ -2,8 +2,12 @@
 // each: it writes "<folder>\request" holding the picture's name and waits
 // until the script that takes the picture deletes the file.
 //   WizardScreenshotDriver.exe <handshake folder> [failure]
+//   WizardScreenshotDriver.exe <handshake folder> checks <package> <browser package>
 // With "failure" it waits for the box of an install that failed, takes it
-// and answers it.
+// and answers it. With "checks" it starts the start-up's checks itself: the
+// package's Setup.exe while its main program runs (the running-copy
+// question, answered No), then the Setup.exe of a package whose browser
+// minimum Wine does not meet (the browser gate's dialog, Quit Setup).
 #include <windows.h>
 
 #include <cstdio>
@@ -60,6 +64,44 @@ std::wstring Title(const std::wstring& header)
     return title;
 }
 
+// The start-up checks' windows, each from a Setup.exe this driver starts.
+int ShootChecks(std::wstring package, std::wstring browserPackage)
+{
+    for (std::wstring* folder : {&package, &browserPackage})
+        if (folder->back() != L'\\')
+            *folder += L'\\';
+    int failures = 0;
+    {
+        TestProcess product;
+        if (!product.Start(package + L"Quenbox\\Auralis.exe", L"") || !WaitForWindow(product, L"QBFrame", 30000))
+            return 1;
+        TestProcess setup;
+        if (setup.Start(package + L"Setup.exe", L"") && WaitForWindow(setup, L"#32770", 60000)) {
+            ::Sleep(300);
+            Shot(L"check-running-copy-box");
+            failures += AnswerBox(setup.Id(), L"Auralis 22 Open", L"No") ? 0 : 1;
+        } else {
+            ++failures;
+        }
+        DWORD exitCode = 0;
+        setup.Wait(30000, exitCode);
+        product.Kill();
+    }
+    TestProcess setup;
+    HWND dialog = nullptr;
+    if (setup.Start(browserPackage + L"Setup.exe", L"") &&
+        (dialog = WaitForWindow(setup, L"CNeedInternetExplorerDlg", 60000)) != nullptr) {
+        ::Sleep(300);
+        Shot(L"browser-gate-dialog");
+        failures += PressButton(ReadDialog(dialog), L"Quit Setup") ? 0 : 1;
+    } else {
+        ++failures;
+    }
+    DWORD exitCode = 0;
+    setup.Wait(30000, exitCode);
+    return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -69,6 +111,8 @@ int wmain(int argc, wchar_t** argv)
     g_folder = argv[1];
     if (g_folder.back() != L'\\')
         g_folder += L'\\';
+    if (argc > 4 && std::wstring(argv[2]) == L"checks")
+        return ShootChecks(argv[3], argv[4]);
     HWND w = nullptr;
     DWORD pid = FindSetupProcess(w);
     if (!pid) {

@@ -1,6 +1,7 @@
 // Setup.exe: the program entry. Wires the steps that live in other libraries
 // into the application's start-up and runs it.
 #include "CArtFileLookup.h"
+#include "CEnvironmentChecks.h"
 #include "CInstallApp.h"
 #include "CInstallWizard.h"
 #include "CWizardServices.h"
@@ -41,6 +42,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR commandTail, i
 {
     CInstallApp& app = g_installApp;
     SplitCommandLine(commandTail, app.GetArguments());
+    app.Hooks().checkEnvironment = [] { return CheckEnvironment(VLToolsHost::Get()); };
     app.Hooks().runWizard = [] { return RunInstallWizard(); };
     int exitCode = app.Run(instance, previous, showCommand);
     // Deployment tools read only the exit code; the log's last line says it too.
