@@ -4,6 +4,7 @@
 #include "CInstallApp.h"
 #include "CInstallWizard.h"
 #include "CWizardServices.h"
+#include "CWizardSkin.h"
 #include "InstallCommandLine.h"
 #include "InstallOptions.h"
 #include "InstallerFolder.h"
@@ -41,6 +42,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR commandTail, i
 {
     CInstallApp& app = g_installApp;
     SplitCommandLine(commandTail, app.GetArguments());
+    app.Hooks().applySkin = [] { ApplyProductSkin(VLToolsHost::Get()); };
     app.Hooks().runWizard = [] { return RunInstallWizard(); };
     int exitCode = app.Run(instance, previous, showCommand);
     // Deployment tools read only the exit code; the log's last line says it too.
