@@ -62,8 +62,8 @@ VLString PackageSkinFolder(const VLString& installerFolder)
     return folder;
 }
 
-VLString ChooseSkinFolder(const VLString& packageSkinFolder, const VLString& configuredName,
-                          const VLString& userFolder, const VLString& styles)
+VLString ChooseSkinFolder(const VLString& packageSkinFolder, const VLString& configuredName, const VLString& userFolder,
+                          const VLString& styles)
 {
     VLString name = configuredName;
     VLStringArray pieces;

@@ -39,8 +39,8 @@ VLString PackageSkinFolder(const VLString& installerFolder);
 // both below `packageSkinFolder`. An empty name gives the package skin
 // folder itself (with its trailing backslash), a name gives no trailing
 // backslash. The configured name is not tested.
-VLString ChooseSkinFolder(const VLString& packageSkinFolder, const VLString& configuredName,
-                          const VLString& userFolder, const VLString& styles);
+VLString ChooseSkinFolder(const VLString& packageSkinFolder, const VLString& configuredName, const VLString& userFolder,
+                          const VLString& styles);
 
 // The start-up step: when the tools module offers its skin service, names
 // its title-bar image, chooses the folder and has the service load it.

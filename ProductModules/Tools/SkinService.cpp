@@ -59,7 +59,8 @@ bool DecodeImage(const VLString& path, CSkinImage& image)
     image.pixels.resize(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y) {
         const auto* row = static_cast<const uint8_t*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride;
-        std::copy_n(reinterpret_cast<const uint32_t*>(row), width, image.pixels.data() + static_cast<size_t>(y) * width);
+        std::copy_n(reinterpret_cast<const uint32_t*>(row), width,
+                    image.pixels.data() + static_cast<size_t>(y) * width);
     }
     bitmap->UnlockBits(&data);
     return true;
@@ -215,8 +216,7 @@ HICON CSkinService::CreateTitlebarIcon(int size)
     const long long left = static_cast<long long>(m_titlebarFrame) * side;
     if (left + side > image->width)
         return nullptr;
-    std::vector<uint32_t> pixels =
-        Resample(image->pixels.data() + left, image->width, side, side, size, size);
+    std::vector<uint32_t> pixels = Resample(image->pixels.data() + left, image->width, side, side, size, size);
     // Icons take straight alpha, not premultiplied.
     for (uint32_t& p : pixels) {
         const uint32_t a = p >> 24;

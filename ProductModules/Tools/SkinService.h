@@ -42,8 +42,8 @@ public:
     // Resamples premultiplied pixels to width x height by area averaging
     // (each target pixel is the coverage-weighted mean of the source pixels
     // under it), so both shrinking and growing keep edges smooth.
-    static std::vector<uint32_t> Resample(const uint32_t* source, int sourceStride, int sourceWidth,
-                                          int sourceHeight, int width, int height);
+    static std::vector<uint32_t> Resample(const uint32_t* source, int sourceStride, int sourceWidth, int sourceHeight,
+                                          int width, int height);
 
 private:
     struct NamedColor {

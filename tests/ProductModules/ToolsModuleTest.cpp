@@ -468,8 +468,10 @@ TEST_F(ToolsModule, SkinServiceLoadsColoursAndImagesOfASkinFolder)
         COLORREF want;
     };
     const ColorCase colors[] = {
-        {L"Header Background", true, RGB(0x11, 0x22, 0x33)}, {L"PAGE TEXT", true, RGB(0xA0, 0xB0, 0xC0)},
-        {L"Buttons Background", false, 0},                     {L"Buttons Text", false, 0},
+        {L"Header Background", true, RGB(0x11, 0x22, 0x33)},
+        {L"PAGE TEXT", true, RGB(0xA0, 0xB0, 0xC0)},
+        {L"Buttons Background", false, 0},
+        {L"Buttons Text", false, 0},
         {L"Page Background", false, 0},
     };
     for (const ColorCase& c : colors) {
@@ -500,8 +502,10 @@ TEST_F(ToolsModule, SkinServiceLoadsColoursAndImagesOfASkinFolder)
         uint32_t want;  // 0: no icon
     };
     const IconCase icons[] = {
-        {L"Titlebar Icon", 1, 0xFF00FF00u}, {L"titlebar icon", 0, 0xFFFF0000u},
-        {L"Titlebar Icon", 2, 0},           {L"Titlebar Icon", -1, 0},
+        {L"Titlebar Icon", 1, 0xFF00FF00u},
+        {L"titlebar icon", 0, 0xFFFF0000u},
+        {L"Titlebar Icon", 2, 0},
+        {L"Titlebar Icon", -1, 0},
         {L"Header", 0, 0xFFFF0000u},  // any image: a 3-pixel-high strip of two frames
         {L"Nothing", 0, 0},
     };
