@@ -43,7 +43,7 @@ bool VLControl::CreateControl(const wchar_t* className, const CreateArgs& args, 
 
 const VLSkin::PartLook* VLControl::GetSkinLook() const
 {
-    HWND parent = m_hwnd ? ::GetParent(m_hwnd) : nullptr;
+    HWND parent = m_hwnd && VLSkin::GetCurrent() ? ::GetParent(m_hwnd) : nullptr;
     return parent ? VLSkin::CurrentLook(VLWnd::SkinPartOf(parent)) : nullptr;
 }
 

@@ -114,7 +114,7 @@ bool VLWnd::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
     switch (msg) {
     case WM_ERASEBKGND:
         // Without a skin the class background stays (the system's look).
-        if (const VLSkin::PartLook* look = VLSkin::CurrentLook(GetSkinPart())) {
+        if (const VLSkin::PartLook* look = VLSkin::GetCurrent() ? VLSkin::CurrentLook(GetSkinPart()) : nullptr) {
             RECT client;
             ::GetClientRect(m_hwnd, &client);
             ::FillRect(reinterpret_cast<HDC>(wParam), &client, look->brush);
