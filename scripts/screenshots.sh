@@ -89,8 +89,6 @@ for dpi in 96 144; do
   cp -a "$package" "$failing"
   echo "blocked" >"$failing/Quenbox/Data/Blocked.dat"
   mkdir -p "$state/prefix/drive_c/Program Files/Velmora Group/Auralis 22/Data/Blocked.dat"
-  # Not empty, so the copy cannot simply take its place.
-  echo "in the way" >"$state/prefix/drive_c/Program Files/Velmora Group/Auralis 22/Data/Blocked.dat/Inside.dat"
   timeout 300 "$root/scripts/wine-run.sh" "$state" "$failing/Setup.exe" /Upgrade >/dev/null 2>&1 &
   setup_pid=$!
   timeout 300 "$root/scripts/wine-run.sh" "$state" "$driver" "$winhandshake" failure &
