@@ -14,7 +14,8 @@
 #include <windows.h>
 
 // 2: IVLSettings::OpenExistingSection and MoveSection.
-constexpr int kVLToolsInterfaceVersion = 2;
+// 3: the skin service (IVLTools::GetSkin, IVLSkin).
+constexpr int kVLToolsInterfaceVersion = 3;
 
 // Receives one text answer. The callee calls Set at most once; when it does
 // not, the caller keeps its default.
@@ -132,6 +133,31 @@ struct IVLFileServices {
     virtual bool Unzip(const wchar_t* archive, const wchar_t* folder, bool keepFolders) = 0;
 };
 
+// Version 3. The skin of one of the product's views: colours and images
+// that windows are drawn with, loaded from a skin folder ("main.xml" and
+// the look document "Look.xml" beside it; the README describes both).
+struct IVLSkin {
+    // Names the skin image that title bars show as the window icon, and its
+    // frame (images are horizontal strips of square frames, 0 the leftmost).
+    // Kept for every skin loaded later.
+    virtual void SetTitlebarImage(const wchar_t* imageName, int frame) = 0;
+    // Loads the skin of a folder. False when the folder holds no skin this
+    // service can draw with; no skin is loaded then (the previous one is gone).
+    virtual bool LoadSkin(const wchar_t* folder) = 0;
+    virtual bool IsLoaded() = 0;
+    // The folder of the loaded skin with a trailing backslash; nothing when none is loaded.
+    virtual void GetFolder(IVLTextSink& out) = 0;
+    // A colour of the loaded skin by name ("Header Background"). False, and
+    // `color` unchanged, when the skin does not set it.
+    virtual bool GetColor(const wchar_t* name, COLORREF& color) = 0;
+    // A new 32-bit top-down DIB section of the named image, alpha
+    // premultiplied; the caller deletes it (DeleteObject). Null when absent.
+    virtual HBITMAP CreateImage(const wchar_t* name) = 0;
+    // A new size x size icon of the title-bar image's frame; the caller
+    // destroys it (DestroyIcon). Null when the skin has no such image.
+    virtual HICON CreateTitlebarIcon(int size) = 0;
+};
+
 // A system-wide named lock.
 struct IVLNamedLock {
     virtual void Release() = 0;
@@ -156,7 +182,8 @@ struct IVLTools {
     // The process record's paths changed (the installed product's folder was
     // found or the destination chosen).
     virtual void OnProcessPathsChanged() = 0;
-    virtual void* GetSkinService() = 0;  // optional; null when not offered
+    // Retired in version 3 for GetSkin; always null.
+    virtual void* GetSkinService() = 0;
     // Pumps messages until WM_QUIT; returns its exit code.
     virtual int RunMessageLoop() = 0;
     // Dispatches the waiting messages; false once WM_QUIT was seen.
@@ -166,6 +193,10 @@ struct IVLTools {
     virtual void* GetService(int number) = 0;
     // Told the host's instance handle just before the module is released.
     virtual void Detach(HINSTANCE hostInstance) = 0;
+    // Version 3.
+    // The skin service of a view (1: the standard view); null when the
+    // module offers none for it. Owned by the module.
+    virtual IVLSkin* GetSkin(int view) = 0;
 };
 
 // Entry "GetVLToolsDLL": the module's interface, or null when it cannot

@@ -1,5 +1,7 @@
 #include "VLButton.h"
 
+#include <uxtheme.h>
+
 bool VLButton::Create(const CreateArgs& args, bool isDefault)
 {
     return CreateControl(L"BUTTON", args, WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON));
@@ -17,9 +19,41 @@ void VLButton::OnCommand(WORD notifyCode)
         Click();
 }
 
+bool VLButton::IsCheckOrRadio() const
+{
+    if (!m_hwnd)
+        return false;
+    switch (::GetWindowLongW(m_hwnd, GWL_STYLE) & BS_TYPEMASK) {
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE:
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON:
+        return true;
+    default:
+        return false;
+    }
+}
+
+HBRUSH VLButton::OnCtlColor(HDC dc)
+{
+    const VLSkin::PartLook* look = IsCheckOrRadio() ? GetSkinLook() : nullptr;
+    return look ? ApplySkinLook(dc, *look) : nullptr;
+}
+
+void VLButton::FollowSkinColors()
+{
+    if (GetSkinLook())
+        ::SetWindowTheme(m_hwnd, L"", L"");
+}
+
 bool VLCheckBox::Create(const CreateArgs& args)
 {
-    return CreateControl(L"BUTTON", args, WS_TABSTOP | BS_AUTOCHECKBOX);
+    if (!CreateControl(L"BUTTON", args, WS_TABSTOP | BS_AUTOCHECKBOX))
+        return false;
+    FollowSkinColors();
+    return true;
 }
 
 bool VLCheckBox::IsChecked() const
@@ -35,7 +69,10 @@ void VLCheckBox::SetChecked(bool checked)
 
 bool VLRadioButton::Create(const CreateArgs& args, bool firstOfGroup)
 {
-    return CreateControl(L"BUTTON", args, BS_AUTORADIOBUTTON | (firstOfGroup ? (WS_GROUP | WS_TABSTOP) : 0));
+    if (!CreateControl(L"BUTTON", args, BS_AUTORADIOBUTTON | (firstOfGroup ? (WS_GROUP | WS_TABSTOP) : 0)))
+        return false;
+    FollowSkinColors();
+    return true;
 }
 
 bool VLRadioButton::IsChecked() const

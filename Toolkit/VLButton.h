@@ -19,8 +19,17 @@ public:
     void Click();
 
     void OnCommand(WORD notifyCode) override;
+    // Check boxes and radio buttons take the skin's colours; push buttons
+    // keep the system's.
+    HBRUSH OnCtlColor(HDC dc) override;
 
 protected:
+    // A check box or radio button (not a push button).
+    bool IsCheckOrRadio() const;
+    // Visual styles draw button texts in the theme's colour whatever the
+    // parent answers; a skinned check box or radio button goes without them.
+    void FollowSkinColors();
+
     ClickCallback m_onClick;
 };
 

@@ -1,6 +1,7 @@
 #include "VLControl.h"
 
 #include "VLLayoutUnits.h"
+#include "VLWnd.h"
 
 namespace {
 const wchar_t kObjectProp[] = L"VLControlObject";
@@ -38,4 +39,18 @@ bool VLControl::CreateControl(const wchar_t* className, const CreateArgs& args, 
     ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(VLLayoutUnits::GetFont()), FALSE);
     m_hwnd = hwnd;
     return true;
+}
+
+const VLSkin::PartLook* VLControl::GetSkinLook() const
+{
+    HWND parent = m_hwnd && VLSkin::GetCurrent() ? ::GetParent(m_hwnd) : nullptr;
+    return parent ? VLSkin::CurrentLook(VLWnd::SkinPartOf(parent)) : nullptr;
+}
+
+HBRUSH VLControl::ApplySkinLook(HDC dc, const VLSkin::PartLook& look)
+{
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetBkColor(dc, look.background);
+    ::SetTextColor(dc, look.text);
+    return look.brush;
 }

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "VLSkin.h"
 #include "VLWindowBase.h"
 
 class VLControl : public VLWindowBase {
@@ -33,4 +34,8 @@ public:
 
 protected:
     [[nodiscard]] bool CreateControl(const wchar_t* className, const CreateArgs& args, DWORD typeStyle);
+    // The current skin's look of the part the control sits in; null for the system's look.
+    const VLSkin::PartLook* GetSkinLook() const;
+    // Colours the control's text and background with the look; returns the background brush.
+    static HBRUSH ApplySkinLook(HDC dc, const VLSkin::PartLook& look);
 };

@@ -116,7 +116,13 @@ std::vector<VLString> VLDialogHeaderCtrl::WrapText(HDC dc, const VLString& text,
 void VLDialogHeaderCtrl::OnPaint(HDC dc, const RECT& client)
 {
     using VLLayoutUnits::Scale;
-    ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_WINDOW));
+    const VLSkin::PartLook* look = VLSkin::CurrentLook(VLSkin::Part::Header);
+    if (look) {
+        ::FillRect(dc, &client, look->brush);
+        VLSkin::GetCurrent()->DrawHeaderImage(dc, client);
+    } else {
+        ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_WINDOW));
+    }
 
     RECT text = client;
     text.left += Scale(16);
@@ -131,7 +137,9 @@ void VLDialogHeaderCtrl::OnPaint(HDC dc, const RECT& client)
     }
 
     ::SetBkMode(dc, TRANSPARENT);
-    ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+    const COLORREF textColor = look ? look->text : ::GetSysColor(COLOR_WINDOWTEXT);
+    const COLORREF titleColor = look ? look->title : textColor;
+    ::SetTextColor(dc, textColor);
     HGDIOBJ oldFont = ::SelectObject(dc, VLLayoutUnits::GetFont());
     int y = text.top;
     for (const Line& line : Parse(m_markup)) {
@@ -141,6 +149,7 @@ void VLDialogHeaderCtrl::OnPaint(HDC dc, const RECT& client)
             // One style: wrap within the band, so a long description is not cut.
             const Run& run = line.runs[0];
             ::SelectObject(dc, run.bold ? VLLayoutUnits::GetBoldFont() : VLLayoutUnits::GetFont());
+            ::SetTextColor(dc, run.bold ? titleColor : textColor);
             // Wrapped here rather than by DrawText, so every wrapped line keeps
             // the line's indent.
             TEXTMETRICW tm{};
@@ -153,6 +162,7 @@ void VLDialogHeaderCtrl::OnPaint(HDC dc, const RECT& client)
         } else {
             for (const Run& run : line.runs) {
                 ::SelectObject(dc, run.bold ? VLLayoutUnits::GetBoldFont() : VLLayoutUnits::GetFont());
+                ::SetTextColor(dc, run.bold ? titleColor : textColor);
                 RECT r{x, y, text.right, client.bottom};
                 int h = ::DrawTextW(dc, run.text.GetString(), run.text.GetLength(), &r,
                                     DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
@@ -171,6 +181,14 @@ void VLDialogHeaderCtrl::OnPaint(HDC dc, const RECT& client)
     }
     ::SelectObject(dc, oldFont);
 
+    if (look) {
+        if (look->hasLine) {
+            RECT line{client.left, client.bottom - Scale(1), client.right, client.bottom};
+            VLUniqueGdiObject brush(::CreateSolidBrush(look->line));
+            ::FillRect(dc, &line, static_cast<HBRUSH>(brush.Get()));
+        }
+        return;
+    }
     RECT edge = client;
     ::DrawEdge(dc, &edge, EDGE_ETCHED, BF_BOTTOM);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The white header band at the top of a wizard: a light markup of lines
-// separated by "\r\n", each line's leading tabs indenting it, and "<b>" ...
-// "</b>" switching to the bold font. An optional icon sits at the right.
+// The header band at the top of a wizard, white or in the skin's colours
+// and image: a light markup of lines separated by "\r\n", each line's
+// leading tabs indenting it, and "<b>" ... "</b>" switching to the bold
+// font. An optional icon sits at the right.
 
 #include <vector>
 
@@ -23,6 +24,8 @@ public:
     const VLString& GetMarkup() const { return m_markup; }
     // The icon is not owned.
     void SetIcon(HICON icon);
+
+    VLSkin::Part GetSkinPart() const override { return VLSkin::Part::Header; }
 
     // Splits markup into lines and styled runs. Unknown tags are kept as text.
     static std::vector<Line> Parse(const VLString& markup);

@@ -1,30 +1,6 @@
 #include "VLPictureCtrl.h"
 
-#include <algorithm>
-
-#include <objidl.h>  // PROPID, which the lean Windows headers leave out
-// GDI+ headers expect min and max, which NOMINMAX removes.
-namespace Gdiplus {
-using std::max;
-using std::min;
-}  // namespace Gdiplus
-#include <gdiplus.h>
-
-namespace {
-
-// GDI+ is started once, on first use, and stays for the process's life.
-bool EnsureGdiplus()
-{
-    static ULONG_PTR token = 0;
-    static bool started = false;
-    if (!started) {
-        Gdiplus::GdiplusStartupInput input;
-        started = Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok;
-    }
-    return started;
-}
-
-}  // namespace
+#include "VLGdiplus.h"
 
 VLPictureCtrl::VLPictureCtrl() = default;
 VLPictureCtrl::~VLPictureCtrl() = default;
@@ -42,7 +18,7 @@ bool VLPictureCtrl::Create(HWND parent, const RECT& rect, UINT id)
 bool VLPictureCtrl::LoadPicture(const VLString& path)
 {
     Clear();
-    if (!EnsureGdiplus())
+    if (!VLGdiplus::Ensure())
         return false;
     // GDI+ keeps the file open while the Image lives; a copy in memory lets
     // the installer move or delete the file meanwhile.

@@ -61,6 +61,15 @@ void VLPopupBottomButtonsWnd::Layout()
 
 void VLPopupBottomButtonsWnd::OnPaint(HDC dc, const RECT& client)
 {
+    if (const VLSkin::PartLook* look = VLSkin::CurrentLook(VLSkin::Part::Buttons)) {
+        // The background was erased with the skin's colour; its line, if any, on top.
+        if (look->hasLine) {
+            RECT line{client.left, client.top, client.right, client.top + VLLayoutUnits::Scale(1)};
+            VLUniqueGdiObject brush(::CreateSolidBrush(look->line));
+            ::FillRect(dc, &line, static_cast<HBRUSH>(brush.Get()));
+        }
+        return;
+    }
     RECT edge = client;
     ::DrawEdge(dc, &edge, EDGE_ETCHED, BF_TOP);
 }

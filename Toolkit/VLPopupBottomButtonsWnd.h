@@ -24,6 +24,8 @@ public:
     static int GetRowHeightUnits() { return 39; }
     void Layout();
 
+    VLSkin::Part GetSkinPart() const override { return VLSkin::Part::Buttons; }
+
 protected:
     void OnCreate() override;
     void OnSize(int width, int height) override;

@@ -25,7 +25,26 @@ bool VLPopupWnd::CreatePopup(const VLString& title, int clientWidth, int clientH
     args.rect.right = args.rect.left + width;
     args.rect.bottom = args.rect.top + height;
     args.parent = owner;
-    return VLWnd::Create(args);
+    if (!VLWnd::Create(args))
+        return false;
+    if (const VLSkin* skin = VLSkin::GetCurrent()) {
+        if (skin->GetLargeIcon())
+            ::SendMessageW(m_hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(skin->GetLargeIcon()));
+        if (skin->GetSmallIcon())
+            ::SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(skin->GetSmallIcon()));
+    }
+    return true;
+}
+
+void VLPopupWnd::SetWindowIcons(HICON large, HICON small)
+{
+    if (!m_hwnd)
+        return;
+    const VLSkin* skin = VLSkin::GetCurrent();
+    if (large && !(skin && skin->GetLargeIcon()))
+        ::SendMessageW(m_hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large));
+    if (small && !(skin && skin->GetSmallIcon()))
+        ::SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
 }
 
 int VLPopupWnd::RunModal()

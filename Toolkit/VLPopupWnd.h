@@ -24,6 +24,13 @@ public:
     void EndModal(int result);
     int GetModalResult() const noexcept { return m_modalResult; }
 
+    // Sets the window's icons (not owned). A skin's title-bar icons take
+    // their place: the skin's are set at creation and stay.
+    void SetWindowIcons(HICON large, HICON small);
+
+    // A pop-up's client area is drawn like a page.
+    VLSkin::Part GetSkinPart() const override { return VLSkin::Part::Page; }
+
 protected:
     bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 

@@ -13,6 +13,8 @@ bool VLStaticText::Create(const CreateArgs& args, bool bold)
 
 HBRUSH VLStaticText::OnCtlColor(HDC dc)
 {
+    if (const VLSkin::PartLook* look = GetSkinLook())
+        return ApplySkinLook(dc, *look);
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
     return ::GetSysColorBrush(COLOR_BTNFACE);

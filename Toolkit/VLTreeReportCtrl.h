@@ -32,6 +32,8 @@ public:
     // A child control with a sunken edge, a tab stop and a vertical scroll
     // bar shown when the rows do not fit.
     [[nodiscard]] bool Create(HWND parent, const RECT& rect, UINT id);
+    // A list to read keeps the system's window colours under any skin.
+    VLSkin::Part GetSkinPart() const override { return VLSkin::Part::None; }
 
     // Return the new group's or item's index; AddItem returns -1 when
     // `group` does not exist.

@@ -94,9 +94,34 @@ void VLWnd::UnregisterClasses() noexcept
     RegisteredClasses().clear();
 }
 
+VLSkin::Part VLWnd::GetSkinPart() const
+{
+    HWND parent = m_hwnd ? ::GetAncestor(m_hwnd, GA_PARENT) : nullptr;
+    return parent && parent != ::GetDesktopWindow() ? SkinPartOf(parent) : VLSkin::Part::None;
+}
+
+VLSkin::Part VLWnd::SkinPartOf(HWND hwnd) noexcept
+{
+    for (HWND h = hwnd; h && h != ::GetDesktopWindow(); h = ::GetAncestor(h, GA_PARENT)) {
+        if (VLWnd* window = FromHwnd(h))
+            return window->GetSkinPart();
+    }
+    return VLSkin::Part::None;
+}
+
 bool VLWnd::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     switch (msg) {
+    case WM_ERASEBKGND:
+        // Without a skin the class background stays (the system's look).
+        if (const VLSkin::PartLook* look = VLSkin::GetCurrent() ? VLSkin::CurrentLook(GetSkinPart()) : nullptr) {
+            RECT client;
+            ::GetClientRect(m_hwnd, &client);
+            ::FillRect(reinterpret_cast<HDC>(wParam), &client, look->brush);
+            result = 1;
+            return true;
+        }
+        return false;
     case WM_CREATE:
         OnCreate();
         result = 0;

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include "VLSkin.h"
 #include "VLWindowBase.h"
 
 class VLWnd : public VLWindowBase {
@@ -42,6 +43,13 @@ public:
 
     // Unregisters every class this module registered (at shutdown).
     static void UnregisterClasses() noexcept;
+
+    // The part of the current skin this window is drawn with; the default
+    // is its parent's. A skinned part paints the window's background and
+    // colours its static texts, check boxes and radio buttons.
+    virtual VLSkin::Part GetSkinPart() const;
+    // The part of the nearest toolkit window at or above `hwnd` (None when there is none).
+    static VLSkin::Part SkinPartOf(HWND hwnd) noexcept;
 
 protected:
     // Returns true when the message was handled; `result` is then returned

@@ -3,7 +3,8 @@
 #   make-sample-package.sh <build-dir> <package-dir>
 # <package-dir>/Setup.exe, Install.xml, license.txt, Quenbox\ (the tools module,
 # the product document and its language tables, the main program, launcher,
-# package installer, uninstaller, core modules, x64\ and some 560 further program files),
+# package installer, uninstaller, core modules, x64\, the skins "Noir" and
+# "Ivory" in Skins\Standard View\ and some 560 further program files),
 # System\Check Version\ and System\Always Overwrite\ (the launcher under its
 # package name), Fonts\, Setup\Promo<n>.png, Support\ and Library\.
 set -euo pipefail
@@ -105,6 +106,47 @@ for lang in English Deutsch Francais Espanol Italiano; do
     printf '<html><body><h1>%s %d</h1></body></html>\n' "$lang" "$n" > "$d/Topic $n.html"
   done
 done
+# The package's skins for the standard view: "Noir" (dark) and "Ivory"
+# (light), which Install.xml names. main.xml and the look document
+# Look.xml come from the sample; their pictures are drawn here: the header
+# band (1032x120, the band's proportions at twice its 96-DPI size) and the
+# title-bar icon, a strip of two 64x64 frames.
+skins="$package/Quenbox/Skins/Standard View"
+rm -rf "$skins"
+mkdir -p "$skins"
+cp -r "$sample/Quenbox/Skins/Standard View/." "$skins/"
+skin_wave() {  # <x-start> <y-centre> <amplitude> <wavelength> <phase>: polyline points, growing to the right
+  awk -v xs="$1" -v yc="$2" -v a="$3" -v wl="$4" -v ph="$5" \
+    'BEGIN { for (x = xs; x <= 1036; x += 4) { f = (x - xs) / (1032 - xs); if (f > 1) f = 1;
+             printf "%d,%.1f ", x, yc + a * f * sin(x / wl * 6.2832 + ph) } }'
+}
+skin_icon() {  # <file> <plate colour> <note colour>: one 64x64 frame
+  convert -size 64x64 xc:none -fill "$2" -draw "roundrectangle 3,3 60,60 14,14" \
+    -fill "$3" -draw "ellipse 24,45 10,7.5 0,360" -draw "rectangle 30,13 35,45" \
+    -draw "polygon 35,13 50,21 50,29 35,22" -depth 8 "PNG32:$1"
+}
+mkdir -p "$skins/Noir/Images" "$skins/Ivory/Images"
+convert -size 120x1032 'gradient:#1F2940-#121722' -rotate -90 -fill none -strokewidth 2 \
+  -stroke 'rgba(224,164,58,0.50)' -draw "polyline $(skin_wave 420 80 22 150 0)" \
+  -stroke 'rgba(224,164,58,0.28)' -draw "polyline $(skin_wave 470 86 16 110 1.3)" \
+  -stroke 'rgba(63,182,176,0.38)' -draw "polyline $(skin_wave 380 74 26 190 2.1)" \
+  -stroke 'rgba(63,182,176,0.20)' -draw "polyline $(skin_wave 520 92 12 80 0.6)" \
+  +repage -depth 8 "PNG32:$skins/Noir/Images/Header.png"
+arcs=()
+for r in 40 75 110 145 180 215 250; do
+  arcs+=(-stroke "rgba(185,139,82,$(awk -v r="$r" 'BEGIN { printf "%.2f", 0.38 - r / 900 }'))" \
+         -draw "circle 985,135 $((985 + r)),135")
+done
+convert -size 120x1032 'gradient:#FBF6EC-#F0E4CE' -rotate -90 -fill none -strokewidth 2 "${arcs[@]}" \
+  +repage -depth 8 "PNG32:$skins/Ivory/Images/Header.png"
+frames="$(mktemp -d)"
+skin_icon "$frames/1.png" '#E0A43A' '#121722'
+skin_icon "$frames/2.png" '#3FB6B0' '#121722'
+convert "$frames/1.png" "$frames/2.png" +append +repage -depth 8 "PNG32:$skins/Noir/Images/Titlebar.png"
+skin_icon "$frames/1.png" '#6B4A2B' '#FBF6EC'
+skin_icon "$frames/2.png" '#B98B52' '#FBF6EC'
+convert "$frames/1.png" "$frames/2.png" +append +repage -depth 8 "PNG32:$skins/Ivory/Images/Titlebar.png"
+rm -rf "$frames"
 # System files: a module with a version resource older than the file of the
 # same name in a fresh prefix, and one that no prefix has.
 mkdir -p "$package/System/Check Version"

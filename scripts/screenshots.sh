@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Screenshots of every wizard page at 96 and at 144 DPI, taken on a private
-# Xvfb display with ImageMagick's `import -window root`:
+# Screenshots of every wizard page with each of the sample package's skins
+# at 96 and at 144 DPI, taken on a private Xvfb display with ImageMagick's
+# `import -window root`:
 #   scripts/screenshots.sh [build-dir]
 # Builds what it needs, lays out the sample package, runs Setup.exe in a
-# fresh prefix per DPI (build-dir/screenshots-wine) and walks it through its
-# pages with WizardScreenshotDriver.exe. Pictures go to
-# build-dir/screenshots/<dpi>dpi-<nn>-<page>.png, trimmed to the windows.
+# fresh prefix per DPI and skin (build-dir/screenshots-wine), the skin named
+# in the package's Install.xml, and walks it through its pages with
+# WizardScreenshotDriver.exe. VL_SCREENSHOT_SKINS lists the skins (default
+# "Noir Ivory"; "none" names no skin: the system's look). Pictures go to
+# build-dir/screenshots/<dpi>dpi-<skin>-<nn>-<page>.png, trimmed to the
+# windows; the failed install's box once per DPI.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
@@ -36,7 +40,7 @@ take_pictures() {
     if [ -f "$handshake/request" ]; then
       sleep 0.05  # the driver waited for the page to settle
       name="$(cat "$handshake/request")"
-      picture="$out/${dpi}dpi-$name.png"
+      picture="$out/${dpi}dpi-${shot_prefix}$name.png"
       import -display "$DISPLAY" -window root "$picture"
       convert "$picture" -trim +repage "$picture"
       echo "screenshots: $picture"
@@ -47,28 +51,39 @@ take_pictures() {
 }
 trap cleanup EXIT
 
-for dpi in 96 144; do
+# A fresh prefix at the given DPI.
+fresh_prefix() {  # <dpi>
   cleanup
   rm -rf "$state"
   mkdir -p "$state/handshake"
   "$root/scripts/wine-prefix.sh" setup "$state" >/dev/null
   source "$root/scripts/wine-env.sh" "$state"
-  "$VL_WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
-  "$VL_WINE" reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
-
+  "$VL_WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  "$VL_WINE" reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
   handshake="$state/handshake"
   winhandshake="Z:$(echo "$handshake" | tr '/' '\\')"
-  timeout 300 "$root/scripts/wine-run.sh" "$state" "$package/Setup.exe" >/dev/null 2>&1 &
-  setup_pid=$!
-  timeout 300 "$root/scripts/wine-run.sh" "$state" "$driver" "$winhandshake" &
-  driver_pid=$!
-  take_pictures
-  wait "$driver_pid" || echo "screenshots: the page walk at $dpi DPI stopped early" >&2
-  # The walk ends at the last page; Setup.exe completes the installation
-  # after it (and holds the single-instance mutex until then).
-  for _ in $(seq 1 300); do kill -0 "$setup_pid" 2>/dev/null || break; sleep 0.2; done
-  kill "$setup_pid" 2>/dev/null || true
-  wait "$setup_pid" 2>/dev/null || true
+}
+
+for dpi in 96 144; do
+  for skin in ${VL_SCREENSHOT_SKINS:-Noir Ivory}; do
+    fresh_prefix "$dpi"
+    name="$skin"
+    [ "$skin" = none ] && name=""
+    sed -i "s|<MegaSkin>[^<]*</MegaSkin>|<MegaSkin>$name</MegaSkin>|" "$package/Install.xml"
+    shot_prefix="$skin-"
+    timeout 300 "$root/scripts/wine-run.sh" "$state" "$package/Setup.exe" >/dev/null 2>&1 &
+    setup_pid=$!
+    timeout 300 "$root/scripts/wine-run.sh" "$state" "$driver" "$winhandshake" &
+    driver_pid=$!
+    take_pictures
+    wait "$driver_pid" || echo "screenshots: the page walk at $dpi DPI with $skin stopped early" >&2
+    # The walk ends at the last page; Setup.exe completes the installation
+    # after it (and holds the single-instance mutex until then).
+    for _ in $(seq 1 300); do kill -0 "$setup_pid" 2>/dev/null || break; sleep 0.2; done
+    kill "$setup_pid" 2>/dev/null || true
+    wait "$setup_pid" 2>/dev/null || true
+  done
+  shot_prefix=""
 
   # A failed install's box: a folder stands where a program file must go, so
   # its copy fails (and the run removes what it copied).

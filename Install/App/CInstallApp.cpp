@@ -5,6 +5,7 @@
 #include "InstallConfiguration.h"
 #include "InstallOptions.h"
 #include "InstallerFolder.h"
+#include "SkinSelection.h"
 #include "VLProcessRecord.h"
 #include "VLStringGlobals.h"
 #include "VLToolsHost.h"
@@ -131,8 +132,9 @@ bool CInstallApp::Initialize()
     ParseSwitches(commandLine);
     VLUserMessage::SetUnattended(options.Silent);
 
-    // 10
-    if (m_hooks.applySkin && tools.Tools()->GetSkinService() != nullptr)
+    // 10: the application chooses and loads the skin; the hook hands it to
+    // the toolkit the wizard is drawn with.
+    if (SelectSkin(tools, GetInstallerFolder()) && m_hooks.applySkin)
         m_hooks.applySkin();
 
     // 11: the answer is not looked at.

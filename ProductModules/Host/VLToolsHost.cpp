@@ -414,3 +414,40 @@ bool VLToolsHost::AskYesNo(HWND owner, const VLString& caption, const VLString& 
     }
     return m_tools->GetMessages()->ShowYesNo(owner, caption, text) == IDYES;
 }
+
+IVLSkin* VLToolsHost::GetSkin() const
+{
+    return m_tools != nullptr ? m_tools->GetSkin(kStandardViewSkin) : nullptr;
+}
+
+bool VLToolsHost::LoadSkin(const VLString& folder) const
+{
+    IVLSkin* skin = GetSkin();
+    return skin != nullptr && skin->LoadSkin(folder);
+}
+
+VLString VLToolsHost::GetSkinFolder() const
+{
+    VLStringSink sink;
+    if (IVLSkin* skin = GetSkin(); skin != nullptr && skin->IsLoaded())
+        skin->GetFolder(sink);
+    return sink.value;
+}
+
+bool VLToolsHost::GetSkinColor(const wchar_t* name, COLORREF& color) const
+{
+    IVLSkin* skin = GetSkin();
+    return skin != nullptr && skin->IsLoaded() && skin->GetColor(name, color);
+}
+
+VLUniqueGdiObject VLToolsHost::CreateSkinImage(const wchar_t* name) const
+{
+    IVLSkin* skin = GetSkin();
+    return VLUniqueGdiObject(skin != nullptr && skin->IsLoaded() ? skin->CreateImage(name) : nullptr);
+}
+
+VLUniqueIcon VLToolsHost::CreateSkinTitlebarIcon(int size) const
+{
+    IVLSkin* skin = GetSkin();
+    return VLUniqueIcon(skin != nullptr && skin->IsLoaded() ? skin->CreateTitlebarIcon(size) : nullptr);
+}

@@ -133,6 +133,17 @@ public:
     bool ShowLanguageSelection(HWND owner);
     bool FolderExists(const wchar_t* folder) const;
 
+    // The skin service of the product's standard view, null when the module
+    // offers none. The operations below answer "no skin" without it.
+    static constexpr int kStandardViewSkin = 1;
+    IVLSkin* GetSkin() const;
+    bool LoadSkin(const VLString& folder) const;
+    // The loaded skin's folder, empty when none is loaded.
+    VLString GetSkinFolder() const;
+    bool GetSkinColor(const wchar_t* name, COLORREF& color) const;
+    VLUniqueGdiObject CreateSkinImage(const wchar_t* name) const;
+    VLUniqueIcon CreateSkinTitlebarIcon(int size) const;
+
 private:
     // One text of the product information; empty without a product.
     VLString AskProduct(bool (IVLProductInfo::*query)(IVLTextSink&)) const;

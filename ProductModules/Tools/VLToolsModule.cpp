@@ -3,6 +3,7 @@
 #include "MessageDialog.h"
 #include "ProductInfo.h"
 #include "SettingsStore.h"
+#include "SkinService.h"
 #include "ToolsSinks.h"
 #include "VLHandle.h"
 #include "VLTextServices.h"
@@ -160,7 +161,7 @@ public:
     // This module finds its files beside itself, so no path of the record
     // changes what it reads.
     void OnProcessPathsChanged() override {}
-    void* GetSkinService() override { return nullptr; }
+    void* GetSkinService() override { return nullptr; }  // retired: GetSkin
 
     int RunMessageLoop() override
     {
@@ -191,9 +192,13 @@ public:
             ::SetFocus(window);
     }
     void* GetService(int number) override { return number == 13 ? static_cast<IVLTools*>(this) : nullptr; }
-    void Detach(HINSTANCE) override {}
+    void Detach(HINSTANCE) override { m_skin.Unload(); }
+    IVLSkin* GetSkin(int view) override { return view == kStandardView ? &m_skin : nullptr; }
 
 private:
+    // The product's views that have skins; the installer draws with the standard view's.
+    static constexpr int kStandardView = 1;
+
     static void Dispatch(MSG& message)
     {
         // Dialog navigation (Tab, Enter, Escape) for modeless dialogs.
@@ -235,6 +240,7 @@ private:
     CMessages m_messages{m_language};
     CTextServices m_text;
     CFileServices m_files;
+    CSkinService m_skin;
 };
 
 }  // namespace

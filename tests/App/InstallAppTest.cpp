@@ -81,8 +81,16 @@ TEST_F(InstallAppTest, TheWizardFindsConfigurationSwitchesAndModulePrepared)
     app.GetArguments().Add(L"/DistributorID");
     app.GetArguments().Add(L"ACME");
     bool checked = false;
+    bool skinApplied = false;
+    // Step 10 loaded the skin Install.xml names before it is handed on.
+    app.Hooks().applySkin = [&] {
+        skinApplied = true;
+        EXPECT_EQ(std::wstring(VLToolsHost::Get().GetSkinFolder().GetString()),
+                  kPackage + L"Quenbox\\Skins\\Standard View\\Noir\\");
+    };
     app.Hooks().checkEnvironment = [&] {
         checked = true;
+        EXPECT_TRUE(skinApplied);
         return InstallCheckResult::Passed;
     };
     app.Hooks().runWizard = [&] {
@@ -109,6 +117,7 @@ TEST_F(InstallAppTest, TheWizardFindsConfigurationSwitchesAndModulePrepared)
     };
     EXPECT_EQ(RunApp(app), kExitInstalled);
     EXPECT_TRUE(checked);
+    EXPECT_TRUE(skinApplied);
 }
 
 TEST_F(InstallAppTest, CtrlShiftFSkipsTheEnvironmentChecks)

@@ -86,13 +86,14 @@ protected:
         ::SetEnvironmentVariableW(L"VL_STANDIN_JOURNAL", kJournal.c_str());
     }
 
-    // Install.xml of the sample with the given downgrade rule and a short
-    // promotion (two pictures in one second).
+    // Install.xml of the sample with the given downgrade rule, a short
+    // promotion (two pictures in one second) and the sample's skins.
     static void WriteInstallXml(bool allowDowngrade)
     {
         std::string xml = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VLIC version=\"1.0\">\n") +
                           "  <Settings><AllowDowngrade>" + (allowDowngrade ? "1" : "0") +
                           "</AllowDowngrade></Settings>\n"
+                          "  <General><MegaSkin>Noir</MegaSkin><MegaSkinStyles>Dark;Light</MegaSkinStyles></General>\n"
                           "  <Installer><PromoCount>2</PromoCount>"
                           "<PromoMinimumMilliseconds>1000</PromoMinimumMilliseconds></Installer>\n"
                           "  <Product><Features>18;22;24;84;104;173;176</Features></Product>\n"
@@ -245,6 +246,36 @@ TEST_F(EndToEndTest, ReinstallWithAllowDowngradeOffCopiesNothingAndStillWaits)
     WriteInstallXml(true);
     EXPECT_EQ(RunSetup(L"/Silent"), 0u);
     EXPECT_TRUE(Exists(gone));
+}
+
+TEST_F(EndToEndTest, TheWizardTakesTheSkinTheUserChoseInTheInstalledProduct)
+{
+    ForgetInstallation();
+    const std::wstring packageSkins = kPackage + L"Quenbox\\Skins\\Standard View\\";
+    // The configured skin, as nobody chose one yet.
+    ASSERT_EQ(RunSetup(L"/Silent"), 0u);
+    EXPECT_NE(NewestLog().find(L"[SelectSkin] User's skin \"\"; skin folder \"" + packageSkins + L"Noir\": loaded"),
+              std::wstring::npos);
+
+    // In the installed product the user chose its Ivory skin: the installer
+    // draws with the package's Ivory, with every part, image and icon.
+    const std::wstring chosen = kDestination + L"Skins\\Standard View\\Ivory\\";
+    ASSERT_TRUE(Exists(chosen + L"main.xml"));
+    const std::wstring properties = std::wstring(kSampleSettingsKey) + L"\\Properties";
+    ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER, properties.c_str(), L"Standard View Skin", REG_SZ, chosen.c_str(),
+                                static_cast<DWORD>((chosen.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RunSetup(L"/Silent"), 0u);
+    const std::wstring log = NewestLog();
+    EXPECT_NE(
+        log.find(L"[SelectSkin] User's skin \"" + chosen + L"\"; skin folder \"" + packageSkins + L"Ivory\": loaded"),
+        std::wstring::npos)
+        << Narrow(log);
+    EXPECT_NE(log.find(L"[ApplyProductSkin] Skin \"" + packageSkins +
+                       L"Ivory\\\": Header Background, Page Background, Buttons Background; header image yes; "
+                       L"title-bar icon yes"),
+              std::wstring::npos);
+    ForgetInstallation();
 }
 
 TEST_F(EndToEndTest, TargetHeldOpenIsReplacedAtRestart)

@@ -396,6 +396,192 @@ TEST_F(ToolsModule, FileServicesAndNamedLocks)
     EXPECT_EQ(now.value[13], L':');
 }
 
+namespace {
+
+// The pixels of a bitmap as 32-bit BGRA values, top row first.
+std::vector<uint32_t> PixelsOf(HBITMAP bitmap, int& width, int& height)
+{
+    BITMAP info{};
+    if (!GetObjectW(bitmap, sizeof info, &info))
+        return {};
+    width = info.bmWidth;
+    height = info.bmHeight;
+    BITMAPINFO request{};
+    request.bmiHeader.biSize = sizeof request.bmiHeader;
+    request.bmiHeader.biWidth = width;
+    request.bmiHeader.biHeight = -height;
+    request.bmiHeader.biPlanes = 1;
+    request.bmiHeader.biBitCount = 32;
+    request.bmiHeader.biCompression = BI_RGB;
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    HDC dc = GetDC(nullptr);
+    GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), pixels.data(), &request, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, dc);
+    return pixels;
+}
+
+}  // namespace
+
+TEST_F(ToolsModule, SkinServiceLoadsColoursAndImagesOfASkinFolder)
+{
+    EXPECT_EQ(s_tools->GetSkinService(), nullptr);  // retired
+    EXPECT_EQ(s_tools->GetSkin(2), nullptr);        // only the standard view has skins
+    IVLSkin* skin = s_tools->GetSkin(1);
+    ASSERT_NE(skin, nullptr);
+
+    const std::wstring skins = kPackage + L"Skins\\";
+    const std::wstring folder = skins + L"Dusk\\";
+    MakeFolders(folder + L"Images\\");
+    ASSERT_TRUE(WriteBytes(folder + L"main.xml", "<QBMS version=\"3.0\"><MAINFRAME/></QBMS>"));
+    ASSERT_TRUE(WriteBytes(folder + L"Look.xml",
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QBLK version=\"1.0\">\n"
+                           "<Color name=\"Header Background\" value=\"#102030\"/>\n"
+                           "<Color name=\"page text\" value=\"#a0B0c0\"/>\n"
+                           "<Color name=\"Buttons Background\" value=\"#12345\"/>\n"
+                           "<Color name=\"Buttons Text\" value=\"red\"/>\n"
+                           "<Color name=\"Header Background\" value=\" #112233 \"/>\n"
+                           "<Image name=\"Header\" file=\"Images\\Header.bmp\"/>\n"
+                           "<Image name=\"Titlebar Icon\" file=\"Images/Strip.bmp\"/>\n"
+                           "<Image name=\"Outside\" file=\"..\\Outside.bmp\"/>\n"
+                           "<Image name=\"Absolute\" file=\"C:\\vl-tools-test\\Skins\\Outside.bmp\"/>\n"
+                           "<Image name=\"Missing\" file=\"Images\\Missing.bmp\"/>\n"
+                           "<Image name=\"Not a picture\" file=\"main.xml\"/>\n"
+                           "</QBLK>\n"));
+    // Header: red left half, blue right half. Strip: two 4x4 frames, red then green.
+    ASSERT_TRUE(WriteBmp(folder + L"Images\\Header.bmp", 6, 3,
+                         [](int x, int) { return x < 3 ? RGB(255, 0, 0) : RGB(0, 0, 255); }));
+    ASSERT_TRUE(WriteBmp(folder + L"Images\\Strip.bmp", 8, 4,
+                         [](int x, int) { return x < 4 ? RGB(255, 0, 0) : RGB(0, 255, 0); }));
+    ASSERT_TRUE(WriteBmp(skins + L"Outside.bmp", 2, 2, [](int, int) { return RGB(1, 2, 3); }));
+
+    ASSERT_TRUE(skin->LoadSkin((skins + L"Dusk").c_str()));
+    EXPECT_TRUE(skin->IsLoaded());
+    Text loadedFolder;
+    skin->GetFolder(loadedFolder);
+    EXPECT_EQ(loadedFolder.value, folder);
+
+    // Colours by name without regard to case; the later of two entries wins;
+    // a value that is not "#RRGGBB" is a colour the skin does not set.
+    struct ColorCase {
+        const wchar_t* name;
+        bool set;
+        COLORREF want;
+    };
+    const ColorCase colors[] = {
+        {L"Header Background", true, RGB(0x11, 0x22, 0x33)},
+        {L"PAGE TEXT", true, RGB(0xA0, 0xB0, 0xC0)},
+        {L"Buttons Background", false, 0},
+        {L"Buttons Text", false, 0},
+        {L"Page Background", false, 0},
+    };
+    for (const ColorCase& c : colors) {
+        COLORREF color = 0xABCDEF;
+        EXPECT_EQ(skin->GetColor(c.name, color), c.set) << VLString(c.name).ToUtf8();
+        EXPECT_EQ(color, c.set ? c.want : 0xABCDEF) << VLString(c.name).ToUtf8();
+    }
+
+    // The header as a top-down 32-bit bitmap with premultiplied (here opaque) pixels.
+    HBITMAP header = skin->CreateImage(L"header");
+    ASSERT_NE(header, nullptr);
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels = PixelsOf(header, width, height);
+    DeleteObject(header);
+    ASSERT_EQ(width, 6);
+    ASSERT_EQ(height, 3);
+    EXPECT_EQ(pixels[0], 0xFFFF0000u);
+    EXPECT_EQ(pixels[2 * 6 + 5], 0xFF0000FFu);
+    // Images outside the skin folder are refused even where the file exists;
+    // missing and undecodable ones are absent.
+    for (const wchar_t* name : {L"Outside", L"Absolute", L"Missing", L"Not a picture", L"Nothing"})
+        EXPECT_EQ(skin->CreateImage(name), nullptr) << VLString(name).ToUtf8();
+
+    // The title-bar icon: the named image's frame, at the size asked.
+    struct IconCase {
+        const wchar_t* image;
+        int frame;
+        uint32_t want;  // 0: no icon
+    };
+    const IconCase icons[] = {
+        {L"Titlebar Icon", 1, 0xFF00FF00u},
+        {L"titlebar icon", 0, 0xFFFF0000u},
+        {L"Titlebar Icon", 2, 0},
+        {L"Titlebar Icon", -1, 0},
+        {L"Header", 0, 0xFFFF0000u},  // any image: a 3-pixel-high strip of two frames
+        {L"Nothing", 0, 0},
+    };
+    for (const IconCase& c : icons) {
+        skin->SetTitlebarImage(c.image, c.frame);
+        HICON icon = skin->CreateTitlebarIcon(20);
+        const std::string label = VLString(c.image).ToUtf8() + " " + std::to_string(c.frame);
+        if (c.want == 0) {
+            EXPECT_EQ(icon, nullptr) << label;
+            if (icon != nullptr)
+                DestroyIcon(icon);
+            continue;
+        }
+        ASSERT_NE(icon, nullptr) << label;
+        ICONINFO info{};
+        ASSERT_TRUE(GetIconInfo(icon, &info)) << label;
+        std::vector<uint32_t> iconPixels = PixelsOf(info.hbmColor, width, height);
+        EXPECT_EQ(width, 20) << label;
+        EXPECT_EQ(height, 20) << label;
+        if (!iconPixels.empty()) {
+            EXPECT_EQ(iconPixels[0], c.want) << label;
+            EXPECT_EQ(iconPixels.back(), c.want) << label;
+        }
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        DestroyIcon(icon);
+    }
+    skin->SetTitlebarImage(L"Titlebar Icon", 0);
+}
+
+TEST_F(ToolsModule, SkinServiceRefusesFoldersWithoutASkinItCanDrawWith)
+{
+    IVLSkin* skin = s_tools->GetSkin(1);
+    ASSERT_NE(skin, nullptr);
+    const std::wstring skins = kPackage + L"Refused\\";
+    const char* const kMain = "<QBMS version=\"3.0\"><MAINFRAME/></QBMS>";
+    const char* const kLook = "<QBLK version=\"1.0\"><Color name=\"Page Text\" value=\"#000000\"/></QBLK>";
+    struct Case {
+        const wchar_t* name;
+        const char* main;  // null: no file
+        const char* look;  // null: no file
+        bool loads;
+    };
+    const Case cases[] = {
+        {L"Good", kMain, kLook, true},
+        {L"No look", kMain, nullptr, false},
+        {L"No main", nullptr, kLook, false},
+        {L"Main of another kind", "<QBFS version=\"3.0\"/>", kLook, false},
+        {L"Look of another kind", kMain, "<QBMS version=\"1.0\"/>", false},
+        {L"Look too old", kMain, "<QBLK version=\"0.9\"/>", false},
+        {L"Look broken", kMain, "<QBLK version=\"1.0\"><Color></QBLK>", false},
+        {L"Look empty", kMain, "<QBLK version=\"1.1\"/>", true},
+    };
+    for (const Case& c : cases) {
+        const std::wstring folder = skins + c.name + L"\\";
+        MakeFolders(folder);
+        if (c.main) {
+            ASSERT_TRUE(WriteBytes(folder + L"main.xml", c.main));
+        }
+        if (c.look) {
+            ASSERT_TRUE(WriteBytes(folder + L"Look.xml", c.look));
+        }
+        // A failed load leaves no skin, not the one before.
+        ASSERT_TRUE(skin->LoadSkin((skins + L"Good").c_str()));
+        EXPECT_EQ(skin->LoadSkin(folder.c_str()), c.loads) << VLString(c.name).ToUtf8();
+        EXPECT_EQ(skin->IsLoaded(), c.loads) << VLString(c.name).ToUtf8();
+        COLORREF color = 0;
+        EXPECT_EQ(skin->GetColor(L"Page Text", color), c.loads && c.look == kLook) << VLString(c.name).ToUtf8();
+        Text loaded;
+        skin->GetFolder(loaded);
+        EXPECT_EQ(loaded.value, c.loads ? folder : L"<unset>") << VLString(c.name).ToUtf8();
+    }
+    EXPECT_FALSE(skin->LoadSkin(L""));
+    EXPECT_FALSE(skin->IsLoaded());
+}
+
 TEST_F(ToolsModule, FindsAndClosesARunningCopyByItsMainWindow)
 {
     IVLProductInfo* info = s_tools->GetProductInfo();

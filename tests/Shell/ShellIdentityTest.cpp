@@ -80,6 +80,7 @@ struct FakeTools final : IVLTools {
     void SetKeyboardFocus(HWND) override {}
     void* GetService(int) override { return nullptr; }
     void Detach(HINSTANCE) override {}
+    IVLSkin* GetSkin(int) override { return nullptr; }
 };
 
 // The identity as the tools module's host gives it.

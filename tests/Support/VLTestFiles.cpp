@@ -83,6 +83,35 @@ bool WriteBytes(const std::wstring& path, const std::string& bytes)
     return WriteBytes(path, bytes.data(), bytes.size());
 }
 
+bool WriteBmp(const std::wstring& path, int width, int height, const std::function<COLORREF(int x, int y)>& pixel)
+{
+    const int stride = (width * 3 + 3) & ~3;
+    BITMAPFILEHEADER file{};
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof info;
+    info.biWidth = width;
+    info.biHeight = height;  // bottom-up, as most BMP files are
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biCompression = BI_RGB;
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = file.bfOffBits + static_cast<DWORD>(stride) * height;
+    std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+    bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
+    for (int row = height - 1; row >= 0; --row) {
+        std::string line(static_cast<size_t>(stride), '\0');
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = pixel(x, row);
+            line[x * 3] = static_cast<char>(GetBValue(c));
+            line[x * 3 + 1] = static_cast<char>(GetGValue(c));
+            line[x * 3 + 2] = static_cast<char>(GetRValue(c));
+        }
+        bytes += line;
+    }
+    return WriteBytes(path, bytes);
+}
+
 bool ReadBytes(const std::wstring& path, std::string& bytes, DWORD share)
 {
     HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);

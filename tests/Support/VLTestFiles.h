@@ -31,6 +31,10 @@ inline bool WriteText(const std::wstring& path, const std::string& text)
 {
     return WriteBytes(path, text);
 }
+// A 24-bit BMP picture of width x height whose pixel (x, y), top row 0, has
+// the colour pixel(x, y) (a COLORREF); false unless it was written.
+bool WriteBmp(const std::wstring& path, int width, int height, const std::function<COLORREF(int x, int y)>& pixel);
+
 // The whole file into `bytes`; false when it cannot be opened. `share` as
 // CreateFileW's: FILE_SHARE_WRITE also reads a file a program still writes.
 bool ReadBytes(const std::wstring& path, std::string& bytes, DWORD share = FILE_SHARE_READ);

@@ -5,6 +5,7 @@
 #include "CInstallApp.h"
 #include "CInstallWizard.h"
 #include "CWizardServices.h"
+#include "CWizardSkin.h"
 #include "InstallCommandLine.h"
 #include "InstallOptions.h"
 #include "InstallerFolder.h"
@@ -42,6 +43,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR commandTail, i
 {
     CInstallApp& app = g_installApp;
     SplitCommandLine(commandTail, app.GetArguments());
+    app.Hooks().applySkin = [] { ApplyProductSkin(VLToolsHost::Get()); };
     app.Hooks().checkEnvironment = [] { return CheckEnvironment(VLToolsHost::Get()); };
     app.Hooks().runWizard = [] { return RunInstallWizard(); };
     int exitCode = app.Run(instance, previous, showCommand);
