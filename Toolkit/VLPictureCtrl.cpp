@@ -43,7 +43,7 @@ bool VLPictureCtrl::LoadPicture(const VLString& path)
 bool VLPictureCtrl::SetBitmap(HBITMAP bitmap)
 {
     Clear();
-    if (bitmap == nullptr || !EnsureGdiplus())
+    if (bitmap == nullptr || !VLGdiplus::Ensure())
         return false;
     std::unique_ptr<Gdiplus::Bitmap> source(Gdiplus::Bitmap::FromHBITMAP(bitmap, nullptr));
     if (!source || source->GetLastStatus() != Gdiplus::Ok || source->GetWidth() == 0 || source->GetHeight() == 0)
