@@ -599,6 +599,7 @@ TEST_F(CopyPageTest, PluginStepInstallsPackagesShellIntegrationAndDriverByTheRul
          -1},
     };
     const std::wstring pluginsKey = std::wstring(kWizardTestSettingsKey) + L"\\Plugins\\System";
+    const std::wstring finalizeKey = std::wstring(kWizardTestSettingsKey) + L"\\Installer\\Finalize";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         CleanRegistry();
@@ -644,11 +645,12 @@ TEST_F(CopyPageTest, PluginStepInstallsPackagesShellIntegrationAndDriverByTheRul
         EXPECT_EQ(RegText(HKEY_LOCAL_MACHINE, pluginsKey, L"Unloadable"), L"<missing>");
         EXPECT_EQ(ReadBytes(kDestination + L"Help\\readme.txt"), packages ? "read me" : "<missing>");
         EXPECT_EQ(ReadBytes(kDestination + L"Help\\notes.txt"), packages ? "notes" : "<missing>");
-        std::vector<std::wstring> pending;
-        for (int i = 0; i < options.PendingInstalls.GetCount(); ++i)
-            pending.push_back(options.PendingInstalls[i].GetString());
-        EXPECT_EQ(pending, packages ? std::vector<std::wstring>{L"|" + kDestination + L"Setup\\Broken.qbp"}
-                                    : std::vector<std::wstring>{});
+        // The finish page hands the pending-install list on to the completion.
+        EXPECT_EQ(RegText(HKEY_LOCAL_MACHINE, finalizeKey, L"Install File (0)"),
+                  packages ? L"|" + kDestination + L"Setup\\Broken.qbp" : L"<missing>");
+        EXPECT_EQ(RegText(HKEY_LOCAL_MACHINE, finalizeKey, L"Install File (1)"), L"<missing>");
+        EXPECT_EQ(ReadBytes(kDestination + L"Setup\\Broken.qbp"), packages ? ReadBytes(kSupport2 + L"Broken.qbp")
+                                                                           : std::string("<missing>"));
         EXPECT_EQ(Exists(kDestination + L"Setup\\Broken.zip"), packages);
         // The completion the finish page scheduled must not run in this prefix.
         ::RegDeleteKeyValueW(HKEY_CURRENT_USER, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
