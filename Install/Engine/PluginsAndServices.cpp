@@ -74,8 +74,7 @@ VLStringArray CPluginsAndServicesInstaller::CollectPackageFiles(const VLStringAr
 }
 
 CPluginsAndServicesInstaller::EDriverAction CPluginsAndServicesInstaller::DecideDriver(bool noDriver, bool portable,
-                                                                                        bool offered,
-                                                                                        int osVersionCode)
+                                                                                       bool offered, int osVersionCode)
 {
     if (!noDriver && !portable && offered && osVersionCode >= kFirstDriverVersionCode)
         return EDriverAction::Install;
@@ -106,14 +105,15 @@ void CPluginsAndServicesInstaller::Run()
     const VLStringArray packages = CollectPackageFiles(m_context.SupportFolders);
     const int count = packages.GetCount();
     const bool offered = m_context.Tools != nullptr && m_context.Tools->HasFeature(kDriverFeature);
-    const EDriverAction driver =
-        DecideDriver(m_context.NoDriver, m_context.Portable, offered, m_context.OsVersionCode);
+    const EDriverAction driver = DecideDriver(m_context.NoDriver, m_context.Portable, offered, m_context.OsVersionCode);
     const bool mediaServer = IsMediaServerProduct(m_context.Product.MainProgramFile);
-    scope.WriteFormat(L"%d package(s), driver %s%s", count,
-                      driver == EDriverAction::Install  ? L"installed"
-                      : driver == EDriverAction::Remove ? L"removed"
-                                                        : L"left alone",
-                      mediaServer ? L", media server product" : L"");
+    if (mediaServer)
+        scope.Write(L"Media server product: its service only");
+    else
+        scope.WriteFormat(L"%d package(s); the driver is %s", count,
+                          driver == EDriverAction::Install  ? L"installed"
+                          : driver == EDriverAction::Remove ? L"removed"
+                                                            : L"left alone");
 
     m_progress.SetProgressRange(0, ProgressMaximum(count, mediaServer, driver == EDriverAction::Install));
     m_progress.SetProgressPos(0);

@@ -447,7 +447,9 @@ const wchar_t kShellIntegration[] = L"General - Enable Shell Integration";
 class RecordingProgress : public IEngineProgress {
 public:
     RecordingProgress(IEngineProgress& page, std::vector<std::wstring>& calls, std::vector<std::wstring>& statuses)
-        : m_page(page), m_calls(calls), m_statuses(statuses)
+        : m_page(page),
+          m_calls(calls),
+          m_statuses(statuses)
     {
     }
     void SetProgressRange(int low, int high) override
@@ -494,8 +496,7 @@ public:
     std::vector<std::wstring> statuses;
 };
 
-std::string Package(const std::string& name, const std::string& url, const std::string& action,
-                    const std::string& file)
+std::string Package(const std::string& name, const std::string& url, const std::string& action, const std::string& file)
 {
     return "<?xml version=\"1.0\"?>\r\n<QBPF version=\"2.0\">\r\n<Package><Name>" + name + "</Name><Version>1.0" +
            "</Version><URL>" + url + "</URL><Action>" + action +
@@ -568,6 +569,7 @@ TEST_F(CopyPageTest, PluginStepInstallsPackagesShellIntegrationAndDriverByTheRul
         std::vector<std::wstring> programs;
         int driverAfter;
     };
+    // clang-format off
     const Case cases[] = {
         {"three packages and the driver, on Windows 10", threePackages, 1012, false, false, false, true, true, false,
          -1, {L"range 0..5", L"pos 0", L"range 0..5", L"pos 0", L"pos 1", L"pos 2", L"pos 3", L"pos 4", L"pos 5"},
@@ -598,6 +600,7 @@ TEST_F(CopyPageTest, PluginStepInstallsPackagesShellIntegrationAndDriverByTheRul
          {install, L"PackageInstaller.exe InstallWDMDriver: no driver file '<dest>\\Drivers\\VelmoraWDMDriver.inf'"},
          -1},
     };
+    // clang-format on
     const std::wstring pluginsKey = std::wstring(kWizardTestSettingsKey) + L"\\Plugins\\System";
     const std::wstring finalizeKey = std::wstring(kWizardTestSettingsKey) + L"\\Installer\\Finalize";
     for (const Case& c : cases) {
@@ -649,8 +652,8 @@ TEST_F(CopyPageTest, PluginStepInstallsPackagesShellIntegrationAndDriverByTheRul
         EXPECT_EQ(RegText(HKEY_LOCAL_MACHINE, finalizeKey, L"Install File (0)"),
                   packages ? L"|" + kDestination + L"Setup\\Broken.qbp" : L"<missing>");
         EXPECT_EQ(RegText(HKEY_LOCAL_MACHINE, finalizeKey, L"Install File (1)"), L"<missing>");
-        EXPECT_EQ(ReadBytes(kDestination + L"Setup\\Broken.qbp"), packages ? ReadBytes(kSupport2 + L"Broken.qbp")
-                                                                           : std::string("<missing>"));
+        EXPECT_EQ(ReadBytes(kDestination + L"Setup\\Broken.qbp"),
+                  packages ? ReadBytes(kSupport2 + L"Broken.qbp") : std::string("<missing>"));
         EXPECT_EQ(Exists(kDestination + L"Setup\\Broken.zip"), packages);
         // The completion the finish page scheduled must not run in this prefix.
         ::RegDeleteKeyValueW(HKEY_CURRENT_USER, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
