@@ -24,8 +24,8 @@ constexpr wchar_t kPluginsSection[] = L"Plugins\\System";
 constexpr wchar_t kPackageErrorBlock[] = L"InstallPackageError";
 
 // A product program started here: shown, waited for without a limit and
-// without pumping (the page stays still meanwhile). True when it ran and
-// ended; its exit code goes to the log and to exitCode when given.
+// without pumping (the page stays still meanwhile), no error box. True when
+// it ran and ended; its exit code goes to the log and to exitCode when given.
 bool RunAndWaitShown(const VLString& program, const VLString& argument, DWORD* exitCodeOut = nullptr)
 {
     DWORD exitCode = 0;
@@ -36,6 +36,8 @@ bool RunAndWaitShown(const VLString& program, const VLString& argument, DWORD* e
     options.Wait = true;
     options.PriorityClass = NORMAL_PRIORITY_CLASS;
     options.ExitCode = &exitCode;
+    // A missing program is logged; no box may stop the install for it.
+    options.QuietShellErrors = true;
     bool ran = RunProgram(options);
     if (exitCodeOut)
         *exitCodeOut = ran ? exitCode : static_cast<DWORD>(-1);
