@@ -4,7 +4,8 @@
 # <package-dir>/Setup.exe, Install.xml, license.txt, Quenbox\ (the tools module,
 # the product document and its language tables, the main program, launcher,
 # package installer, uninstaller, core modules, x64\, the skins "Noir" and
-# "Ivory" in Skins\Standard View\ and some 560 further program files),
+# "Ivory" in Skins\Standard View\, the WDM driver's .inf in Drivers\ and some
+# 560 further program files),
 # System\Check Version\ and System\Always Overwrite\ (the launcher under its
 # package name), Fonts\, Setup\Promo<n>.png, Support\ and Library\.
 set -euo pipefail
@@ -37,6 +38,9 @@ cp "$sample/Quenbox/Languages/"*.txt "$package/Quenbox/Languages/"
 # Art files; a name is looked up in "Custom Art" before "Default Art".
 mkdir -p "$package/Quenbox/Data"
 cp -r "$sample/Quenbox/Data/." "$package/Quenbox/Data/"
+# The WDM audio driver's .inf, which the package installer installs from there.
+mkdir -p "$package/Quenbox/Drivers"
+cp "$sample/Quenbox/Drivers/VelmoraWDMDriver.inf" "$package/Quenbox/Drivers/"
 # The launcher as the package carries it; start-up renames it to the
 # product's launcher name. A copy of any program stands in for it.
 cp "$setup" "$package/System/Always Overwrite/Nuvicore Launcher.exe"

@@ -166,13 +166,30 @@ void CInstallCleaning::RemoveDataFolders()
 
 void CInstallCleaning::ResetDeferredState()
 {
+    // The earlier run's staged files and its list for the completion program
+    // (a kept package among them) belong to the installation this run
+    // replaces: a run that fails puts both back.
     if (!m_context.DestinationFolder.IsEmpty())
-        RemoveFolder(m_context.StagingFolder());
+        SetAsideFolder(m_context.StagingFolder());
     if (m_context.Tools == nullptr)
         return;
     VLSettingsSection finalize = m_context.Tools->OpenExistingSection(kFinalizeSection, kVLScopeMachine);
-    if (finalize.IsOpen())
-        finalize.RemoveAllValues();
+    if (!finalize.IsOpen())
+        return;
+    VLStringArray names;
+    finalize.ListValues(names);
+    VLStringArray texts;
+    for (int i = 0; i < names.GetCount(); ++i)
+        texts.Add(finalize.GetText(names[i]));
+    finalize.RemoveAllValues();
+    if (names.GetCount() == 0)
+        return;
+    const VLToolsHost* tools = m_context.Tools;
+    m_context.Journal.NoteUndo([tools, names, texts] {
+        VLSettingsSection section = tools->OpenSection(kFinalizeSection, kVLScopeMachine);
+        for (int i = 0; i < names.GetCount(); ++i)
+            section.SetText(names[i], texts[i]);
+    });
 }
 
 void CInstallCleaning::RemoveConfiguredFiles()

@@ -36,11 +36,17 @@ void CInstallJournal::NoteSetAside(const VLString& folder, const VLString& heldA
     m_setAside.Add(heldAt);
 }
 
+void CInstallJournal::NoteUndo(std::function<void()> undo)
+{
+    m_undo.push_back(std::move(undo));
+}
+
 void CInstallJournal::DiscardSetAside()
 {
     for (int i = 1; i < m_setAside.GetCount(); i += 2)
         VLFileSystem::DeleteDirectoryTree(m_setAside[i]);
     m_setAside.RemoveAll();
+    m_undo.clear();
 }
 
 void CInstallJournal::Fail(const VLString& path, DWORD error, const VLString& text)
@@ -77,6 +83,9 @@ int CInstallJournal::Rollback()
         if (VLFileSystem::DirectoryExists(folder) || !VLFileSystem::MoveFileTo(m_setAside[i + 1], folder))
             VLLog::WriteFormat(L"CInstallJournal::Rollback", L"'%s' stays at '%s'", folder, m_setAside[i + 1]);
     }
+    for (auto undo = m_undo.rbegin(); undo != m_undo.rend(); ++undo)
+        (*undo)();
+    m_undo.clear();
     m_files.RemoveAll();
     m_folders.RemoveAll();
     m_setAside.RemoveAll();

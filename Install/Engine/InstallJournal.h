@@ -11,6 +11,9 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <vector>
+
 // Why an install failed: the file concerned, the Windows error and a text
 // for the log and the box.
 struct CInstallFailure {
@@ -30,7 +33,11 @@ public:
     // A folder of an earlier installation that the run moved to heldAt
     // instead of deleting it, so that a failed run can put it back.
     void NoteSetAside(const VLString& folder, const VLString& heldAt);
-    // The run is complete: the folders set aside are deleted.
+    // A change outside the files (settings values of the earlier
+    // installation removed) and how a failed run puts it back.
+    void NoteUndo(std::function<void()> undo);
+    // The run is complete: the folders set aside are deleted and the noted
+    // changes stay.
     void DiscardSetAside();
 
     // The first failure is kept; later ones only go to the log.
@@ -39,8 +46,8 @@ public:
     const CInstallFailure& GetFailure() const { return m_failure; }
 
     // Deletes the noted files (newest first), then the noted folders that are
-    // empty, deepest first, then moves the folders set aside back (newest
-    // first). Returns the number of files deleted.
+    // empty, deepest first, then moves the folders set aside back and undoes
+    // the noted changes (newest first). Returns the number of files deleted.
     int Rollback();
 
     const VLStringArray& GetCreatedFiles() const { return m_files; }
@@ -50,6 +57,7 @@ private:
     VLStringArray m_files;
     VLStringArray m_folders;
     VLStringArray m_setAside;  // pairs: the folder, then where it is held
+    std::vector<std::function<void()>> m_undo;
     CInstallFailure m_failure;
     bool m_failed = false;
 };

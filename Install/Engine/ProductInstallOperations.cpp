@@ -5,6 +5,7 @@
 #include "VLProcessRecord.h"
 
 #include "InstallCleaning.h"
+#include "PluginsAndServices.h"
 
 void CProductInstallOperations::CleanInstallationFolder(CInstallContext& context, IEngineProgress& progress)
 {
@@ -29,4 +30,9 @@ void CProductInstallOperations::InstallWinampPlugin(CInstallContext& context, IE
     if (context.Tools != nullptr)
         InstallPluginFile(*context.Tools, path);
     progress.PumpMessages();
+}
+
+void CProductInstallOperations::InstallPluginsAndServices(CInstallContext& context, IEngineProgress& progress)
+{
+    CPluginsAndServicesInstaller(context, progress).Run();
 }

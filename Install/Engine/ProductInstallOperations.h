@@ -10,4 +10,7 @@ public:
     void MigratePreviousVersion(CInstallContext& context, IEngineProgress& progress) override;
     // Records the file as a plug-in, silently, through the tools module.
     void InstallWinampPlugin(CInstallContext& context, IEngineProgress& progress, const VLString& path) override;
+    // Shell integration, packages and driver, or the media server's service
+    // (CPluginsAndServicesInstaller).
+    void InstallPluginsAndServices(CInstallContext& context, IEngineProgress& progress) override;
 };

@@ -11,13 +11,21 @@
 // Built as PackageInstaller.exe it also does the package installer's real
 // "/RegFileAssociations": the media types chosen on the install wizard's
 // association page are associated with the product installed in its folder
-// (the exit code and a journal line say how it went).
+// (the exit code and a journal line say how it went). Its switches whose
+// value is the rest of the line (a path or name may hold spaces) each add a
+// journal line after the start line:
+//   /InstallWDMDriver <inf>  reads the driver's .inf through SetupAPI; exit 0,
+//                            or 2 when it is missing or cannot be read
+//   /RemoveWDMDriver         notes the removal
+//   /RegDLL <name>, /UnRegDLL <name>  notes what it registered or unregistered
 
 #include "StandinJournal.h"
 
 #ifdef STANDIN_PACKAGE_INSTALLER
 #include "RegFileAssociations.h"
 #include "VLPath.h"
+
+#include <setupapi.h>
 #endif
 
 #include <shellapi.h>
@@ -61,15 +69,73 @@ void WriteOut(const std::wstring& text)
     ::WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
+#ifdef STANDIN_PACKAGE_INSTALLER
+// True when text is the switch, alone or followed by a space and a value
+// (the rest of the line).
+bool MatchSwitch(const std::wstring& text, const wchar_t* name, std::wstring& value)
+{
+    const size_t length = wcslen(name);
+    if (text.size() < length || _wcsnicmp(text.c_str(), name, length) != 0)
+        return false;
+    if (text.size() > length && text[length] != L' ')
+        return false;
+    value = text.size() > length ? text.substr(length + 1) : std::wstring();
+    return true;
+}
+
+// What the product's driver install needs first: an .inf that Windows can read.
+DWORD InstallWdmDriver(const std::wstring& inf)
+{
+    if (inf.empty() || ::GetFileAttributesW(inf.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        StandinJournalAppend(nullptr, L"InstallWDMDriver: no driver file '" + inf + L"'");
+        return 2;
+    }
+    UINT errorLine = 0;
+    HINF handle = ::SetupOpenInfFileW(inf.c_str(), nullptr, INF_STYLE_WIN4, &errorLine);
+    if (handle == INVALID_HANDLE_VALUE) {
+        StandinJournalAppend(nullptr, L"InstallWDMDriver: '" + inf + L"' is no driver file (line " +
+                                          std::to_wstring(errorLine) + L")");
+        return 2;
+    }
+    ::SetupCloseInfFile(handle);
+    StandinJournalAppend(nullptr, L"InstallWDMDriver: installed from '" + inf + L"'");
+    return 0;
+}
+
+// The switches that take the rest of the line; false for any other.
+bool RunLineSwitch(const std::wstring& arguments, DWORD& exitCode)
+{
+    std::wstring value;
+    if (MatchSwitch(arguments, L"/InstallWDMDriver", value)) {
+        exitCode = InstallWdmDriver(value);
+    } else if (MatchSwitch(arguments, L"/RemoveWDMDriver", value)) {
+        StandinJournalAppend(nullptr, L"RemoveWDMDriver: removed");
+    } else if (MatchSwitch(arguments, L"/RegDLL", value)) {
+        StandinJournalAppend(nullptr, L"RegDLL: registered '" + value + L"'");
+    } else if (MatchSwitch(arguments, L"/UnRegDLL", value)) {
+        StandinJournalAppend(nullptr, L"UnRegDLL: unregistered '" + value + L"'");
+    } else {
+        return false;
+    }
+    return true;
+}
+#endif
+
 int Run()
 {
-    StandinJournalAppend(nullptr, ArgumentText());
+    const std::wstring arguments = ArgumentText();
+    StandinJournalAppend(nullptr, arguments);
 
     DWORD exitCode = 0;
     wchar_t value[64];
     DWORD length = ::GetEnvironmentVariableW(L"VL_STANDIN_EXIT_CODE", value, 64);
     if (length > 0 && length < 64)
         exitCode = static_cast<DWORD>(wcstoul(value, nullptr, 0));
+
+#ifdef STANDIN_PACKAGE_INSTALLER
+    if (RunLineSwitch(arguments, exitCode))
+        return static_cast<int>(exitCode);
+#endif
 
     int count = 0;
     wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &count);

@@ -1,5 +1,6 @@
 #include "VLProcessRecord.h"
 
+#include "VLFolders.h"
 #include "VLRegistryKey.h"
 
 #include <cstring>
@@ -142,6 +143,9 @@ void VLProcessRecord::SetInstallPath(const wchar_t* path, bool withFolders, bool
     if (ownRecordOnly && !m_createdHere)
         return;
     WriteText(kInstallPath, path);
+    // The library's "installed product's folder" (the package installer,
+    // "(Install Drive):") is this path; empty falls back to the program's.
+    VLFolders::SetInstalledProductFolder(path != nullptr ? VLString(path) : VLString());
     if (withFolders) {
         WriteText(kProgramFolder, path);
         WriteText(kModuleFolder, path);

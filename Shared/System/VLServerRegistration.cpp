@@ -157,6 +157,9 @@ bool RegisterByPackageInstaller(const VLString& path, bool doRegister)
     options.Parameters.Add((doRegister ? VLString(L"/RegDLL ") : VLString(L"/UnRegDLL ")) + path);
     options.Wait = true;
     options.PriorityClass = NORMAL_PRIORITY_CLASS;
+    // A missing package installer is logged by RunProgram; the shell's own
+    // box would stop an unattended install until someone answered it.
+    options.QuietShellErrors = true;
     return RunProgram(options);
 }
 

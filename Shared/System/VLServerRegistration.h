@@ -23,7 +23,8 @@ bool UnregisterServerByRegSvr32x86(const VLString& path);
 bool RegisterServerInProcess(const VLString& path);
 
 // Runs the installed product's "PackageInstaller.exe" with "/RegDLL <path>"
-// or "/UnRegDLL <path>" and waits for it; the RunProgram result.
+// or "/UnRegDLL <path>" and waits for it; the RunProgram result. A missing
+// program shows no box.
 bool RegisterByPackageInstaller(const VLString& path, bool doRegister);
 
 // True when the path contains ".dll", ".ocx" or ".ax" anywhere (case-sensitive).

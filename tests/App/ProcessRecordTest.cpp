@@ -1,6 +1,7 @@
 // The process record in shared memory: its bytes at the layout's offsets,
 // text fields that never run past their slot, and the installed-program
 // lookup against the real registry.
+#include "VLFolders.h"
 #include "VLProcessRecord.h"
 #include "VLSharedMemory.h"
 
@@ -129,6 +130,18 @@ TEST(ProcessRecord, LongTextsStayInsideTheirField)
     EXPECT_EQ(std::wstring(record.GetModuleFolder().GetString()), L"C:\\M\\");  // the neighbour is intact
     record.SetProgramFolder(L"C:\\P\\");                                        // a shorter text clears the rest
     EXPECT_EQ(std::wstring(record.GetProgramFolder().GetString()), L"C:\\P\\");
+}
+
+// The library starts the product's own programs (the package installer)
+// from the installed product's folder: the install path once it is known.
+TEST(ProcessRecord, InstallPathIsTheInstalledProductFolder)
+{
+    VLProcessRecord& record = VLProcessRecord::Get();
+    record.SetInstallPath(L"C:\\Program Files\\Auralis 22\\", false, false);
+    EXPECT_EQ(std::wstring(VLFolders::GetInstalledProductFolder().GetString()), L"C:\\Program Files\\Auralis 22\\");
+    record.SetInstallPath(L"", false, false);  // none known: the program's own folder
+    EXPECT_EQ(std::wstring(VLFolders::GetInstalledProductFolder().GetString()),
+              std::wstring(VLFolders::GetProgramFolder().GetString()));
 }
 
 TEST_F(InstallationsRecord, LookupFindsTheNamedInstallationOrNothing)

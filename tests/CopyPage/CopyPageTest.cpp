@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "CInstallWizard.h"
 #include "CWizardServices.h"
 #include "InstallExitCodes.h"
+#include "ProductInstallOperations.h"
 #include "StandinJournal.h"
 #include "ToolsModuleFixture.h"
 #include "VLProcessRecord.h"
@@ -111,12 +113,13 @@ protected:
         DeleteTree(kRoot);
         ::CreateDirectoryW(kRoot.c_str(), nullptr);
         ASSERT_TRUE(MakePackage(kPackage, ""));
-        // Promotion timing and the destination the silent run takes.
+        // Promotion timing, the destination the silent run takes, and the
+        // WDM driver offered (feature 191).
         std::string xml =
             "<?xml version=\"1.0\"?>\n<VLIC version=\"1.0\">\n"
             "<Installer><PromoCount>3</PromoCount><PromoMinimumMilliseconds>1500</PromoMinimumMilliseconds></"
             "Installer>\n"
-            "<Product><Features></Features><InstallToPath>C:\\VLCopyPageTest\\Installed</InstallToPath></Product>\n"
+            "<Product><Features>191</Features><InstallToPath>C:\\VLCopyPageTest\\Installed</InstallToPath></Product>\n"
             "</VLIC>\n";
         ASSERT_TRUE(WriteBytes(kPackage + L"Install.xml", xml));
         ASSERT_TRUE(Copy(Standin(L"StandinMainProgram.exe"), kPackage + L"Quenbox\\Auralis.exe"));
@@ -426,4 +429,262 @@ TEST_F(CopyPageTest, DependencyThatFailsEndsTheRunAsFailed)
     EXPECT_EQ(run.result, kExitFatalError);
     EXPECT_TRUE(steps.events.empty());  // no copy step ran
     EXPECT_FALSE(Exists(kDestination + L"Auralis.exe"));
+}
+
+// --- plug-ins, packages, driver and services (step 2) ----------------------
+
+namespace {
+
+const std::wstring kSupport1 = kRoot + L"Support\\";
+const std::wstring kSupport2 = kRoot + L"Support 2\\";
+const std::wstring kSupport3 = kRoot + L"Support 3\\";
+const std::wstring kDriverInf = kDestination + L"Drivers\\VelmoraWDMDriver.inf";
+const wchar_t kDriverValue[] = L"WDM Driver Installed Version";
+const wchar_t kShellIntegration[] = L"General - Enable Shell Integration";
+
+// The page's progress sink with every call of the step noted on the way:
+// "range n", "pos n" and the status texts.
+class RecordingProgress : public IEngineProgress {
+public:
+    RecordingProgress(IEngineProgress& page, std::vector<std::wstring>& calls, std::vector<std::wstring>& statuses)
+        : m_page(page),
+          m_calls(calls),
+          m_statuses(statuses)
+    {
+    }
+    void SetProgressRange(int low, int high) override
+    {
+        m_calls.push_back(L"range " + std::to_wstring(low) + L".." + std::to_wstring(high));
+        m_page.SetProgressRange(low, high);
+    }
+    void SetProgressPos(int pos) override
+    {
+        m_calls.push_back(L"pos " + std::to_wstring(pos));
+        m_page.SetProgressPos(pos);
+    }
+    void PumpMessages() override { m_page.PumpMessages(); }
+    void SetStatusText(const VLString& text) override
+    {
+        m_statuses.push_back(text.GetString());
+        m_page.SetStatusText(text);
+    }
+    VLString GetStatusText() const override { return m_page.GetStatusText(); }
+    void SetHeader(const wchar_t* title, const wchar_t* description) override { m_page.SetHeader(title, description); }
+    void SetCancelAllowed(bool allowed) override { m_page.SetCancelAllowed(allowed); }
+
+private:
+    IEngineProgress& m_page;
+    std::vector<std::wstring>& m_calls;
+    std::vector<std::wstring>& m_statuses;
+};
+
+// The product's operations; step 2 runs for real in a context a case
+// adjusts first (Windows version, media server, portable...), through the
+// recording sink.
+class PluginStepProbe : public CProductInstallOperations {
+public:
+    void InstallPluginsAndServices(CInstallContext& context, IEngineProgress& page) override
+    {
+        if (adjust)
+            adjust(context);
+        RecordingProgress recorder(page, progress, statuses);
+        CProductInstallOperations::InstallPluginsAndServices(context, recorder);
+    }
+
+    std::function<void(CInstallContext&)> adjust;
+    std::vector<std::wstring> progress;
+    std::vector<std::wstring> statuses;
+};
+
+std::string Package(const std::string& name, const std::string& url, const std::string& action, const std::string& file)
+{
+    return "<?xml version=\"1.0\"?>\r\n<QBPF version=\"2.0\">\r\n<Package><Name>" + name + "</Name><Version>1.0" +
+           "</Version><URL>" + url + "</URL><Action>" + action +
+           "</Action><HasActions>1</HasActions></Package>\r\n<Actions><FileEntry><File>" + file +
+           "</File><FileType>Data</FileType><Action><Command>COPY_HELPDIR</Command><Param></Param></Action>" +
+           "</FileEntry></Actions>\r\n</QBPF>\r\n";
+}
+
+// Two support folders with three packages: one at the top of the first, one
+// in its sub-folder, and one in the second whose archive is no archive, so
+// its install fails. A third folder holds a definition that does not load.
+void LayOutSupportFolders()
+{
+    for (const std::wstring& folder : {kSupport1, kSupport2, kSupport3})
+        DeleteTree(folder);
+    MakeFolders(kSupport1 + L"Extras\\");
+    MakeFolders(kSupport2);
+    MakeFolders(kSupport3);
+    ASSERT_TRUE(WriteText(kSupport1 + L"Read Me.qbp", Package("Read Me", "readme.txt", "NONE", "readme.txt")));
+    ASSERT_TRUE(WriteText(kSupport1 + L"readme.txt", "read me"));
+    ASSERT_TRUE(WriteText(kSupport1 + L"Extras\\Notes.qbp", Package("Notes", "notes.txt", "NONE", "notes.txt")));
+    ASSERT_TRUE(WriteText(kSupport1 + L"Extras\\notes.txt", "notes"));
+    ASSERT_TRUE(WriteText(kSupport2 + L"Broken.qbp", Package("Broken", "Broken.zip", "UNZIPDIR", "b.txt")));
+    ASSERT_TRUE(WriteText(kSupport2 + L"Broken.zip", "PK\x03\x04 not an archive"));
+    ASSERT_TRUE(WriteText(kSupport3 + L"Unloadable.qbp", "no definition"));
+}
+
+// What step 2 started: the package installer's and the service control's
+// journal lines (their starts and their own notes), the destination cut to "<dest>".
+std::vector<std::wstring> StepPrograms(const std::vector<StandinJournalEntry>& journal)
+{
+    std::vector<std::wstring> lines;
+    for (const StandinJournalEntry& e : journal) {
+        if (e.Program != L"PackageInstaller.exe" && e.Program != L"HovanControl.exe")
+            continue;
+        std::wstring line = e.Program + L" " + e.Arguments;
+        for (size_t at; (at = line.find(kDestination)) != std::wstring::npos;)
+            line.replace(at, kDestination.size(), L"<dest>\\");
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST_F(CopyPageTest, PluginStepInstallsPackagesShellIntegrationAndDriverByTheRules)
+{
+    // The product's programs the step starts, in the package like the real one.
+    ASSERT_TRUE(Copy(Standin(L"PackageInstaller.exe"), kPackage + L"Quenbox\\PackageInstaller.exe"));
+    ASSERT_TRUE(Copy(FromUnix("VL_SOURCE_DIR", L"\\scripts\\sample-package\\Quenbox\\Drivers\\VelmoraWDMDriver.inf"),
+                     kPackage + L"Quenbox\\Drivers\\VelmoraWDMDriver.inf"));
+    LayOutSupportFolders();
+
+    const std::wstring install = L"PackageInstaller.exe /InstallWDMDriver <dest>\\Drivers\\VelmoraWDMDriver.inf";
+    const std::wstring installed = L"PackageInstaller.exe InstallWDMDriver: installed from '<dest>\\Drivers\\"
+                                   L"VelmoraWDMDriver.inf'";
+    const std::wstring remove = L"PackageInstaller.exe /RemoveWDMDriver";
+    const std::wstring removed = L"PackageInstaller.exe RemoveWDMDriver: removed";
+    const std::wstring regDll = L"PackageInstaller.exe /RegDLL Shell Extensions";
+    const std::wstring registered = L"PackageInstaller.exe RegDLL: registered 'Shell Extensions'";
+    const std::vector<std::wstring> threePackages = {kSupport1, kSupport2};
+    const std::vector<std::wstring> withUnloadable = {kSupport1, kSupport2, kSupport3};
+    struct Case {
+        const char* why;
+        std::vector<std::wstring> supportFolders;
+        int osVersionCode;
+        bool portable, noDriver, mediaServer, shellIntegration, shellExtensionAllowed, infMissing;
+        int driverBefore;  // -1: no value
+        std::vector<std::wstring> progress;
+        std::vector<std::wstring> programs;
+        int driverAfter;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"three packages and the driver, on Windows 10", threePackages, 1012, false, false, false, true, true, false,
+         -1, {L"range 0..5", L"pos 0", L"range 0..5", L"pos 0", L"pos 1", L"pos 2", L"pos 3", L"pos 4", L"pos 5"},
+         {regDll, registered, install, installed}, 1},
+        {"driver value already 1: not installed again; the shell extension waits for the restart; a package that "
+         "does not load still counts",
+         withUnloadable, 1012, false, false, false, true, false, false, 1,
+         {L"range 0..5", L"pos 0", L"range 0..6", L"pos 0", L"pos 1", L"pos 2", L"pos 3", L"pos 4", L"pos 5", L"pos 6"},
+         {}, 1},
+        {"media server: only its service", threePackages, 1012, false, false, true, true, true, false, 1,
+         {L"range 0..5", L"pos 0", L"range 0..3", L"pos 0", L"pos 1"},
+         {L"HovanControl.exe /Install"}, 1},
+        {"Windows XP, not portable: removed on every install", {}, 1006, false, false, false, false, true, false, 1,
+         {L"range 0..5", L"pos 0", L"range 0..1", L"pos 0", L"pos 1"},
+         {remove, removed}, -1},
+        {"no driver wanted: removed", {}, 1012, false, true, false, false, true, false, 1,
+         {L"range 0..5", L"pos 0", L"range 0..1", L"pos 0", L"pos 1"},
+         {remove, removed}, -1},
+        {"portable: neither installed nor removed", {}, 1012, true, false, false, false, true, false, 1,
+         {L"range 0..5", L"pos 0", L"range 0..1", L"pos 0", L"pos 1"},
+         {}, 1},
+        {"unknown Windows version (0): no driver", {}, 0, false, false, false, false, true, false, -1,
+         {L"range 0..5", L"pos 0", L"range 0..1", L"pos 0", L"pos 1"},
+         {remove, removed}, -1},
+        {"the driver's .inf missing: its failure is not recorded as installed", {}, 1012, false, false, false, false,
+         true, true, -1,
+         {L"range 0..5", L"pos 0", L"range 0..2", L"pos 0", L"pos 1", L"pos 2"},
+         {install, L"PackageInstaller.exe InstallWDMDriver: no driver file '<dest>\\Drivers\\VelmoraWDMDriver.inf'"},
+         -1},
+    };
+    // clang-format on
+    const std::wstring pluginsKey = std::wstring(kWizardTestSettingsKey) + L"\\Plugins\\System";
+    const std::wstring finalizeKey = std::wstring(kWizardTestSettingsKey) + L"\\Installer\\Finalize";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        CleanRegistry();
+        DeleteTree(kDestination);
+        ::DeleteFileW(kJournal.c_str());
+        if (c.driverBefore >= 0)
+            SetSetting(HKEY_CURRENT_USER, L"Properties", kDriverValue, static_cast<DWORD>(c.driverBefore));
+        SetSetting(HKEY_CURRENT_USER, L"Properties", kShellIntegration, c.shellIntegration ? 1u : 0u);
+
+        PluginStepProbe steps;
+        steps.adjust = [&c](CInstallContext& context) {
+            context.SupportFolders.RemoveAll();
+            for (const std::wstring& folder : c.supportFolders)
+                context.SupportFolders.Add(folder.c_str());
+            context.OsVersionCode = c.osVersionCode;
+            context.Portable = c.portable;
+            context.NoDriver = c.noDriver;
+            *context.Deferred.ShellExtRegistrationAllowed = c.shellExtensionAllowed;
+            if (c.mediaServer) {
+                context.Product.MainProgramFile = L"hovanServer.exe";  // any letter case
+                ASSERT_TRUE(Copy(Standin(L"HovanControl.exe"), kDestination + L"HovanControl.exe"));
+            }
+            if (c.infMissing) {
+                ASSERT_TRUE(::DeleteFileW(kDriverInf.c_str()));
+            }
+        };
+        InstallOptionsData options;
+        RunResult run = RunSilent(options, steps);
+        EXPECT_EQ(run.result, 1);
+
+        EXPECT_EQ(steps.progress, c.progress);
+        EXPECT_EQ(StepPrograms(StandinJournalRead(kJournal)), c.programs);
+        EXPECT_EQ(GetSetting(HKEY_CURRENT_USER, L"Properties", kDriverValue, static_cast<DWORD>(-1)),
+                  static_cast<DWORD>(c.driverAfter));
+
+        // Each package that loaded is recorded, the failed one too, which
+        // waits in the staging folder (with its archive) for the completion
+        // program; the unloadable one is skipped without a trace.
+        const bool packages = !c.supportFolders.empty() && !c.mediaServer;
+        for (const wchar_t* name : {L"Read Me", L"Notes", L"Broken"})
+            EXPECT_EQ(RegText(HKEY_LOCAL_MACHINE, pluginsKey, name), packages ? L"installed" : L"<missing>")
+                << Narrow(name);
+        EXPECT_EQ(RegText(HKEY_LOCAL_MACHINE, pluginsKey, L"Unloadable"), L"<missing>");
+        EXPECT_EQ(ReadBytes(kDestination + L"Help\\readme.txt"), packages ? "read me" : "<missing>");
+        EXPECT_EQ(ReadBytes(kDestination + L"Help\\notes.txt"), packages ? "notes" : "<missing>");
+        // The finish page hands the pending-install list on to the completion.
+        EXPECT_EQ(RegText(HKEY_LOCAL_MACHINE, finalizeKey, L"Install File (0)"),
+                  packages ? L"|" + kDestination + L"Setup\\Broken.qbp" : L"<missing>");
+        EXPECT_EQ(RegText(HKEY_LOCAL_MACHINE, finalizeKey, L"Install File (1)"), L"<missing>");
+        EXPECT_EQ(ReadBytes(kDestination + L"Setup\\Broken.qbp"),
+                  packages ? ReadBytes(kSupport2 + L"Broken.qbp") : std::string("<missing>"));
+        EXPECT_EQ(Exists(kDestination + L"Setup\\Broken.zip"), packages);
+        // The completion the finish page scheduled must not run in this prefix.
+        ::RegDeleteKeyValueW(HKEY_CURRENT_USER, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
+                             L"Install Wizard Completion");
+    }
+}
+
+TEST_F(CopyPageTest, PluginStepStatusTextsFollowThePackagesAndTheDriver)
+{
+    ASSERT_TRUE(Copy(Standin(L"PackageInstaller.exe"), kPackage + L"Quenbox\\PackageInstaller.exe"));
+    LayOutSupportFolders();
+    PluginStepProbe steps;
+    steps.adjust = [](CInstallContext& context) {
+        context.SupportFolders.RemoveAll();
+        context.SupportFolders.Add((kSupport1 + L"Extras\\").c_str());
+        context.SupportFolders.Add(kSupport2.c_str());
+        context.OsVersionCode = 1009;  // Windows 7
+    };
+    InstallOptionsData options;
+    EXPECT_EQ(RunSilent(options, steps).result, 1);
+    ::RegDeleteKeyValueW(HKEY_CURRENT_USER, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
+                         L"Install Wizard Completion");
+    const std::vector<std::wstring> want = {
+        L"Initializing...",
+        L"Installing Auralis Shell Integration",
+        L"Installing plug-in 'Notes'",
+        L"",
+        L"Installing plug-in 'Broken'",
+        L"",
+        L"Installing WDM driver",
+        L"",
+    };
+    EXPECT_EQ(steps.statuses, want);
 }

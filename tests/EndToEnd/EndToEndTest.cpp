@@ -327,7 +327,10 @@ TEST_F(EndToEndTest, TargetHeldOpenIsReplacedAtRestart)
     // pending-registration list the completion hands on, not registered now.
     EXPECT_EQ(CountRegistrations(StandinJournalRead(kJournal), L"VLEqualizer.dll"), 0);
     EXPECT_EQ(RegText(HKEY_LOCAL_MACHINE, finalize, L"Register File (0)"), module + L"|_REGISTERFILE");
-    EXPECT_EQ(RegText(HKEY_LOCAL_MACHINE, finalize, L"Install File (0)"), L"<missing>");  // nothing staged
+    // Nothing of the copy was staged; only the sample's failing package is kept.
+    EXPECT_EQ(RegText(HKEY_LOCAL_MACHINE, finalize, L"Install File (0)"),
+              L"|" + kDestination + L"Setup\\Prism Vis.qbp");
+    EXPECT_EQ(RegText(HKEY_LOCAL_MACHINE, finalize, L"Install File (1)"), L"<missing>");
     ::RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager",
                          L"PendingFileRenameOperations");
 }

@@ -166,6 +166,12 @@ TEST_F(InstallFailureTest, UnreadablePackageFileFailsAndKeepsTheEarlierInstallat
     EXPECT_EQ(RegText(HKEY_LOCAL_MACHINE, record, L"Path"), kDestination);
     EXPECT_EQ(RegText(HKEY_CURRENT_USER, std::wstring(kSampleSettingsKey) + L"\\Installer", L"Distributor ID"),
               L"FIRST");
+    // The sample's failing package, kept by the first run, still waits for
+    // the completion program.
+    EXPECT_EQ(
+        RegText(HKEY_LOCAL_MACHINE, std::wstring(kSampleSettingsKey) + L"\\Installer\\Finalize", L"Install File (0)"),
+        L"|" + kDestination + L"Setup\\Prism Vis.qbp");
+    EXPECT_TRUE(Exists(kDestination + L"Setup\\Prism Vis.qbp"));
 }
 
 // A core module missing from the package (here a dangling name: the file is

@@ -9,6 +9,7 @@
 #include "ToolsModuleFixture.h"
 #include "VLTestFiles.h"
 #include "VLTestPackages.h"
+#include "VLTestRegistry.h"
 #include "VLTestText.h"
 
 #include <windows.h>
@@ -272,16 +273,23 @@ TEST(InstallCleaning, Feature84AndConfiguredObsoleteFiles)
 }
 
 // A run that fails after the cleaning leaves the earlier installation's
-// folders as they were, however much of them the copy had made again.
+// folders as they were, however much of them the copy had made again, and
+// what it left for the completion program: staged files and their list.
 TEST(InstallCleaning, AFailedRunGetsTheRemovedFoldersBack)
 {
     CleaningWorld world;
     ASSERT_TRUE(world.Load("84"));
     world.Lay({L"Data\\Saved Views\\v.xml", L"Data\\Default Art\\a.png", L"Skins\\Darovad Iduv\\Theme\\t.xml",
-               L"Stores\\s.txt", L"Web\\index.html", L"Plugins\\LAVFilters\\LAVAudio.ax", L"Auralis.exe"});
+               L"Stores\\s.txt", L"Web\\index.html", L"Plugins\\LAVFilters\\LAVAudio.ax", L"Auralis.exe",
+               L"Setup\\Kept.qbp"});
+    const std::wstring kept = L"|" + world.Destination() + L"Setup\\Kept.qbp";
+    PutText(HKEY_LOCAL_MACHINE, L"Installer\\Finalize", L"Install File (0)", kept.c_str());
+    PutText(HKEY_LOCAL_MACHINE, L"Installer\\Finalize", L"Delete File (0)", L"C:\\old.dll|_DELETEFILE");
     const std::vector<std::wstring> before = world.Files();
     world.Run();
     EXPECT_FALSE(vltest::Exists(world.Destination() + L"Data"));
+    EXPECT_FALSE(vltest::Exists(world.Destination() + L"Setup"));
+    EXPECT_EQ(GetValue(HKEY_LOCAL_MACHINE, L"Installer\\Finalize", L"Install File (0)").type, DWORD(REG_NONE));
     // The copy makes the folder again before it fails.
     const VLString copied = VLString(world.Destination().c_str()) + L"Data\\Default Art\\";
     ASSERT_TRUE(world.Journal().CreateFolder(copied));
@@ -291,6 +299,9 @@ TEST(InstallCleaning, AFailedRunGetsTheRemovedFoldersBack)
     world.Journal().Rollback();
     EXPECT_EQ(world.Files(), before);
     EXPECT_EQ(vltest::ReadBytes(world.Destination() + L"Data\\Default Art\\a.png"), "obsolete");
+    EXPECT_EQ(vltest::RegText(HKEY_LOCAL_MACHINE, SettingsPath(L"Installer\\Finalize"), L"Install File (0)"), kept);
+    EXPECT_EQ(vltest::RegText(HKEY_LOCAL_MACHINE, SettingsPath(L"Installer\\Finalize"), L"Delete File (0)"),
+              L"C:\\old.dll|_DELETEFILE");
 }
 
 TEST(InstallCleaning, MovesAndRemovesSettings)

@@ -188,8 +188,9 @@ TEST(SettingsHelper, ShellIntegrationRunsThePackageInstallerOnlyOnAChange)
         CSettingsHelper settings(tools, runner, c.folder ? VLString(c.folder) : standins);
 
         EXPECT_EQ(settings.SetNumber(5, c.value), c.result);
+        // Its start line, then its own note of what it did.
         std::vector<StandinJournalEntry> starts = StandinJournalRead(journal);
-        ASSERT_EQ(starts.size(), c.started ? 1u : 0u);
+        ASSERT_EQ(starts.size(), c.started ? 2u : 0u);
         if (c.started) {
             EXPECT_EQ(starts[0].Program, L"PackageInstaller.exe");
             EXPECT_EQ(starts[0].Arguments, c.started);

@@ -171,9 +171,12 @@ TEST(Road, InteractiveInstallFromTheLicenceToFinish)
         {HKEY_CURRENT_USER, settings + L"\\Installer", L"Install Directory", kDest},
         {HKEY_CURRENT_USER, settings + L"\\Properties", L"Install - First Install", L"dword:1"},
         {HKEY_LOCAL_MACHINE, settings + L"\\Installer", L"Install - Install Count", L"dword:1"},
-        // Nothing waited for a restart, so no completion run is scheduled.
+        // Nothing waits for a restart; the sample's failing package is kept
+        // for the completion run at the next logon.
         {HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", L"Install Wizard Completion",
-         L"<missing>"},
+         L"\"" + kDest + L"PackageInstaller.exe\" \"/FinishInstall\""},
+        {HKEY_LOCAL_MACHINE, settings + L"\\Installer\\Finalize", L"Install File (0)",
+         L"|" + kDest + L"Setup\\Prism Vis.qbp"},
         // The shell registration, a line or more of every block.
         {HKEY_CLASSES_ROOT, progId + L".File", nullptr, L"Auralis file"},
         {HKEY_CLASSES_ROOT, progId + L".File\\shell", nullptr, L"Play"},

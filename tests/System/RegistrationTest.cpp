@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 class RegistrationTest : public ::testing::Test {
@@ -29,6 +33,49 @@ protected:
 
     ScratchFolder m_scratch{L"Registration"};
     JournalScope m_journal{m_scratch};
+};
+
+// Closes every dialog box of this process until stopped, keeping their
+// captions: a box that nobody answers would hold the test for good.
+class BoxWatcher {
+public:
+    BoxWatcher()
+        : m_thread([this] {
+              while (!m_stop) {
+                  ::EnumWindows(&BoxWatcher::Visit, reinterpret_cast<LPARAM>(this));
+                  ::Sleep(50);
+              }
+          })
+    {
+    }
+    ~BoxWatcher() { Stop(); }
+    std::vector<std::wstring> Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_captions;
+    }
+
+private:
+    static BOOL CALLBACK Visit(HWND window, LPARAM self)
+    {
+        DWORD process = 0;
+        ::GetWindowThreadProcessId(window, &process);
+        wchar_t name[16] = {};
+        ::GetClassNameW(window, name, 16);
+        if (process == ::GetCurrentProcessId() && wcscmp(name, L"#32770") == 0 && ::IsWindowVisible(window)) {
+            wchar_t caption[256] = {};
+            ::GetWindowTextW(window, caption, 256);
+            reinterpret_cast<BoxWatcher*>(self)->m_captions.push_back(caption);
+            ::PostMessageW(window, WM_COMMAND, IDOK, 0);
+        }
+        return TRUE;
+    }
+
+    std::atomic<bool> m_stop{false};
+    std::vector<std::wstring> m_captions;
+    std::thread m_thread;
 };
 
 VLString CurrentFolder()
@@ -131,11 +178,25 @@ TEST_F(RegistrationTest, PackageInstallerGetsRegDllAndUnRegDll)
     ::SetEnvironmentVariableW(L"VL_STANDIN_EXIT_CODE", L"4");  // its exit code is not the result
     EXPECT_TRUE(RegisterByPackageInstaller(L"C:\\Program Files\\Product\\codec.dll", true));
     EXPECT_TRUE(RegisterByPackageInstaller(L"Shell Extensions", false));
+    // Each start line is followed by the package installer's note.
     auto entries = m_journal.Entries();
-    ASSERT_EQ(entries.size(), 2u);
+    ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0].Program, L"PackageInstaller.exe");
     EXPECT_EQ(entries[0].Arguments, L"/RegDLL C:\\Program Files\\Product\\codec.dll");
-    EXPECT_EQ(entries[1].Arguments, L"/UnRegDLL Shell Extensions");
+    EXPECT_EQ(entries[1].Arguments, L"RegDLL: registered 'C:\\Program Files\\Product\\codec.dll'");
+    EXPECT_EQ(entries[2].Arguments, L"/UnRegDLL Shell Extensions");
+    EXPECT_EQ(entries[3].Arguments, L"UnRegDLL: unregistered 'Shell Extensions'");
+}
+
+// An unattended install must not wait on the shell's "file not found" box:
+// a package installer that is missing is a failed start and nothing else.
+TEST_F(RegistrationTest, MissingPackageInstallerFailsWithoutABox)
+{
+    VLFolders::SetInstalledProductFolder(m_scratch.Path() + L"No Product\\");
+    BoxWatcher watcher;
+    EXPECT_FALSE(RegisterByPackageInstaller(L"Shell Extensions", true));
+    EXPECT_EQ(watcher.Stop(), std::vector<std::wstring>{});
+    EXPECT_TRUE(m_journal.Entries().empty());
 }
 
 TEST(LibraryTest, LoadsLooksUpAndFrees)
