@@ -1,5 +1,6 @@
 #include "InstallCleaning.h"
 
+#include "DeferredOperations.h"
 #include "ObsoleteSettings.h"
 #include "VLDirectoryFinder.h"
 #include "VLFileSystem.h"
@@ -64,8 +65,6 @@ bool HoldsFileInUse(const VLString& folder)
 
 // Product-information feature: the whole data, skin and store folders go.
 constexpr int kFeatureRemoveDataFolders = 84;
-
-const wchar_t kFinalizeSection[] = L"Installer\\Finalize";
 
 }  // namespace
 
@@ -170,7 +169,7 @@ void CInstallCleaning::ResetDeferredState()
         RemoveFolder(m_context.StagingFolder());
     if (m_context.Tools == nullptr)
         return;
-    VLSettingsSection finalize = m_context.Tools->OpenExistingSection(kFinalizeSection, kVLScopeMachine);
+    VLSettingsSection finalize = m_context.Tools->OpenExistingSection(VLDeferred::kFinalizeSection, kVLScopeMachine);
     if (finalize.IsOpen())
         finalize.RemoveAllValues();
 }

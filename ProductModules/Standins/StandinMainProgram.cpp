@@ -39,8 +39,17 @@ std::wstring ProductName()
     return wide.empty() ? name : wide;
 }
 
+CPostStringReceiver g_receiver;
+
 LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (msg == VLPostStringBlock::kMessage) {
+        int type = 0;
+        VLString text;
+        if (g_receiver.Receive(wParam, lParam, type, text))
+            StandinJournalAppend(nullptr, L"Received (" + std::to_wstring(type) + L"): " + text.GetString());
+        return 0;
+    }
     if (msg == WM_DESTROY) {
         ::PostQuitMessage(0);
         return 0;
@@ -57,6 +66,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandTail, int showCo
         StandinJournalAppend(nullptr, arguments);
         return 0;
     }
+    // Listening before the window can be found, so no post finds it deaf.
+    VLProcessRecord& record = VLProcessRecord::Get();
+    if (!g_receiver.Open(CAUCommandLine::TargetName(::GetCurrentProcessId())))
+        return 1;
     WNDCLASSEXW windowClass{sizeof windowClass};
     windowClass.lpfnWndProc = FrameProc;
     windowClass.hInstance = instance;
@@ -69,6 +82,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandTail, int showCo
                                    CW_USEDEFAULT, 640, 420, nullptr, nullptr, instance, nullptr);
     if (!frame)
         return 1;
+    record.SetMainWindow(frame);
     ::ShowWindow(frame, showCommand);
     ::UpdateWindow(frame);
     MSG msg;
