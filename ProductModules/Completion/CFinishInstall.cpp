@@ -25,11 +25,6 @@ const wchar_t kSessionManagerKey[] = L"SYSTEM\\CurrentControlSet\\Control\\Sessi
 const wchar_t kLockName[] = L"Velmora Install Completion";
 constexpr DWORD kLockWaitMs = 60000;
 
-VLString ErrorText(DWORD error)
-{
-    return VLString::Format(L"error %d: %s", static_cast<int>(error), VLSystemErrorText(error));
-}
-
 // "\??\C:\x", "!\??\C:\x" and plain paths of the rename list, as paths.
 VLString RenamePath(VLString entry)
 {
@@ -56,14 +51,26 @@ VLString CFinishInstall::StagingFolder() const
 bool CFinishInstall::HasPendingRenameFrom(const VLString& folder)
 {
     VLRegistryKey key;
-    VLStringArray entries;
+    DWORD type = 0;
+    std::vector<BYTE> bytes;
     if (key.Open(HKEY_LOCAL_MACHINE, kSessionManagerKey) != ERROR_SUCCESS ||
-        !key.ReadMultiString(L"PendingFileRenameOperations", entries))
+        !key.ReadValue(L"PendingFileRenameOperations", type, bytes) || type != REG_MULTI_SZ)
         return false;
-    // Pairs of source and destination; only the sources matter.
-    for (int i = 0; i < entries.GetCount(); i += 2) {
+    // Pairs of source and destination, read by the value's size: a deletion's
+    // destination is an empty string, which must not end the list.
+    const wchar_t* text = reinterpret_cast<const wchar_t*>(bytes.data());
+    const size_t units = bytes.size() / sizeof(wchar_t);
+    std::vector<VLString> entries;
+    for (size_t start = 0, i = 0; i < units; ++i) {
+        if (text[i] == 0) {
+            entries.push_back(VLString(text + start, static_cast<int>(i - start)));
+            start = i + 1;
+        }
+    }
+    for (size_t i = 0; i + 1 < entries.size(); i += 2) {
         const VLString source = RenamePath(entries[i]);
-        if (source.GetLength() >= folder.GetLength() && source.Left(folder.GetLength()).EqualsNoCase(folder))
+        if (!source.IsEmpty() && source.GetLength() >= folder.GetLength() &&
+            source.Left(folder.GetLength()).EqualsNoCase(folder))
             return true;
     }
     return false;
@@ -76,7 +83,7 @@ CFinishInstall::EOutcome CFinishInstall::DeleteTarget(const CFinalizeOperation& 
         return EOutcome::Done;
     }
     if (!VLFileSystem::RemoveFile(op.Target)) {
-        VLLog::WriteFormat(kTag, L"'%s' not deleted (%s)", op.Target, ErrorText(::GetLastError()));
+        VLLog::WriteFormat(kTag, L"'%s' not deleted (%s)", op.Target, VLSystemErrorText(::GetLastError()));
         return EOutcome::Failed;
     }
     return EOutcome::Done;
@@ -97,7 +104,7 @@ CFinishInstall::EOutcome CFinishInstall::MoveStaged(const CFinalizeOperation& op
     // The staged copy stays where it is until the move succeeds: a target
     // still in use is tried again at the next logon.
     if (!VLFileSystem::MoveFileWithFlags(op.Staged, op.Target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
-        VLLog::WriteFormat(kTag, L"'%s' not moved over '%s' (%s)", op.Staged, op.Target, ErrorText(::GetLastError()));
+        VLLog::WriteFormat(kTag, L"'%s' not moved over '%s' (%s)", op.Staged, op.Target, VLSystemErrorText(::GetLastError()));
         return EOutcome::Failed;
     }
     VLFileSystem::SetAttributes(op.Target, FILE_ATTRIBUTE_NORMAL);
@@ -142,13 +149,13 @@ CFinishInstall::EOutcome CFinishInstall::RegisterTarget(const CFinalizeOperation
 CFinishInstall::EOutcome CFinishInstall::Carry(const CFinalizeOperation& op)
 {
     switch (op.Kind) {
-    case EFinalizeKind::DeleteFile:
+    case EFinalizeKind::Delete:
         return DeleteTarget(op);
-    case EFinalizeKind::InstallFile:
+    case EFinalizeKind::Install:
         return MoveStaged(op);
-    case EFinalizeKind::InstallPackage:
+    case EFinalizeKind::Package:
         return InstallPackage(op);
-    case EFinalizeKind::RegisterFile:
+    case EFinalizeKind::Register:
         return RegisterTarget(op);
     case EFinalizeKind::Invalid:
         break;
@@ -175,7 +182,7 @@ CFinishInstallResult CFinishInstall::Run()
     for (const CFinalizeOperation& op : operations) {
         const EOutcome outcome = Carry(op);
         scope.WriteFormat(L"%s: %s '%s' %s", op.ValueName, VLFinalizeKindName(op.Kind),
-                          op.Kind == EFinalizeKind::InstallPackage ? op.Staged : op.Target,
+                          op.Kind == EFinalizeKind::Package ? op.Staged : op.Target,
                           outcome == EOutcome::Done     ? L"done"
                           : outcome == EOutcome::Failed ? L"failed; stays for the next run"
                                                         : L"cannot be done; removed");

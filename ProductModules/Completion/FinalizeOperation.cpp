@@ -24,12 +24,12 @@ int NumberAfter(const VLString& name, const wchar_t* base)
 int Rank(EFinalizeKind kind)
 {
     switch (kind) {
-    case EFinalizeKind::DeleteFile:
+    case EFinalizeKind::Delete:
         return 0;
-    case EFinalizeKind::InstallFile:
-    case EFinalizeKind::InstallPackage:
+    case EFinalizeKind::Install:
+    case EFinalizeKind::Package:
         return 1;
-    case EFinalizeKind::RegisterFile:
+    case EFinalizeKind::Register:
         return 2;
     case EFinalizeKind::Invalid:
         break;
@@ -54,18 +54,18 @@ CFinalizeOperation VLParseFinalizeValue(const VLString& name, const VLString& en
     int number = NumberAfter(name, VLDeferred::kDeleteFileName);
     if (number >= 0) {
         if (rest == VLDeferred::kDeleteMark && !target.IsEmpty()) {
-            op.Kind = EFinalizeKind::DeleteFile;
+            op.Kind = EFinalizeKind::Delete;
             op.Target = target;
         }
     } else if ((number = NumberAfter(name, VLDeferred::kInstallFileName)) >= 0) {
         if (!rest.IsEmpty() && rest != VLDeferred::kDeleteMark && rest != VLDeferred::kRegisterMark) {
-            op.Kind = target.IsEmpty() ? EFinalizeKind::InstallPackage : EFinalizeKind::InstallFile;
+            op.Kind = target.IsEmpty() ? EFinalizeKind::Package : EFinalizeKind::Install;
             op.Target = target;
             op.Staged = rest;
         }
     } else if ((number = NumberAfter(name, VLDeferred::kRegisterFileName)) >= 0) {
         if (rest == VLDeferred::kRegisterMark && !target.IsEmpty()) {
-            op.Kind = EFinalizeKind::RegisterFile;
+            op.Kind = EFinalizeKind::Register;
             op.Target = target;
         }
     }
@@ -87,13 +87,13 @@ void VLOrderFinalizeOperations(std::vector<CFinalizeOperation>& operations)
 const wchar_t* VLFinalizeKindName(EFinalizeKind kind)
 {
     switch (kind) {
-    case EFinalizeKind::DeleteFile:
+    case EFinalizeKind::Delete:
         return L"delete";
-    case EFinalizeKind::InstallFile:
+    case EFinalizeKind::Install:
         return L"install";
-    case EFinalizeKind::InstallPackage:
+    case EFinalizeKind::Package:
         return L"install package";
-    case EFinalizeKind::RegisterFile:
+    case EFinalizeKind::Register:
         return L"register";
     case EFinalizeKind::Invalid:
         break;

@@ -10,11 +10,11 @@
 #include <vector>
 
 enum class EFinalizeKind : int {
-    Invalid = 0,     // a value of the section that asks for nothing this program knows
-    DeleteFile,      // "Delete File (n)" = "target|_DELETEFILE": delete the target
-    InstallFile,     // "Install File (n)" = "target|staged": move the staged copy over the target
-    InstallPackage,  // "Install File (n)" = "|staged": install the staged package
-    RegisterFile,    // "Register File (n)" = "target|_REGISTERFILE": register the target
+    Invalid = 0,  // a value of the section that asks for nothing this program knows
+    Delete,       // "Delete File (n)" = "target|_DELETEFILE": delete the target
+    Install,      // "Install File (n)" = "target|staged": move the staged copy over the target
+    Package,      // "Install File (n)" = "|staged": install the staged package
+    Register,     // "Register File (n)" = "target|_REGISTERFILE": register the target
 };
 
 struct CFinalizeOperation {

@@ -3,8 +3,15 @@
 // document beside it ("Name1" in Product.ini), so a user who runs the
 // installed product sees it start. The installer's switches ("/Stop",
 // "/Register") are recorded in the stand-in journal and end it at once.
+//
+// Running, it publishes its process record (with its main window) and
+// receives the command lines other programs forward to it (CAUCommandLine,
+// CPostString): each one is recorded as "Received (<type>): <text>".
 
+#include "CAUCommandLine.h"
+#include "CPostStringReceiver.h"
 #include "StandinJournal.h"
+#include "VLProcessRecord.h"
 
 #include <windows.h>
 

@@ -19,13 +19,13 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {L"Delete File (0)", L"C:\\P\\old.dll|_DELETEFILE", EFinalizeKind::DeleteFile, 0, L"C:\\P\\old.dll", L""},
-    {L"Install File (3)", L"C:\\P\\a.dat|C:\\P\\Setup\\a.dat", EFinalizeKind::InstallFile, 3, L"C:\\P\\a.dat",
+    {L"Delete File (0)", L"C:\\P\\old.dll|_DELETEFILE", EFinalizeKind::Delete, 0, L"C:\\P\\old.dll", L""},
+    {L"Install File (3)", L"C:\\P\\a.dat|C:\\P\\Setup\\a.dat", EFinalizeKind::Install, 3, L"C:\\P\\a.dat",
      L"C:\\P\\Setup\\a.dat"},
-    {L"Install File (1)", L"|C:\\P\\Setup\\Prism Vis.qbp", EFinalizeKind::InstallPackage, 1, L"",
+    {L"Install File (1)", L"|C:\\P\\Setup\\Prism Vis.qbp", EFinalizeKind::Package, 1, L"",
      L"C:\\P\\Setup\\Prism Vis.qbp"},
-    {L"Install File (2)", L"  |C:\\P\\Setup\\x.qbp ", EFinalizeKind::InstallPackage, 2, L"", L"C:\\P\\Setup\\x.qbp"},
-    {L"Register File (12)", L"C:\\P\\x64\\m.dll|_REGISTERFILE", EFinalizeKind::RegisterFile, 12,
+    {L"Install File (2)", L"  |C:\\P\\Setup\\x.qbp ", EFinalizeKind::Package, 2, L"", L"C:\\P\\Setup\\x.qbp"},
+    {L"Register File (12)", L"C:\\P\\x64\\m.dll|_REGISTERFILE", EFinalizeKind::Register, 12,
      L"C:\\P\\x64\\m.dll", L""},
     // Entries that do not fit their name ask for nothing.
     {L"Install File (0)", L"C:\\P\\a.dat", EFinalizeKind::Invalid, -1, L"", L""},

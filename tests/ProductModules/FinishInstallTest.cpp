@@ -58,6 +58,13 @@ std::string PackageDefinition(const std::string& name, const std::string& data, 
                   "</Action></FileEntry></Actions>\r\n</QBPF>\r\n";
 }
 
+// Writes the file, making its folders first.
+bool Put(const std::wstring& path, const std::string& bytes)
+{
+    MakeFolders(path);
+    return WriteText(path, bytes);
+}
+
 std::vector<std::wstring> FinalizeValues()
 {
     std::vector<std::wstring> names;
@@ -215,10 +222,10 @@ protected:
 TEST_F(FinishInstallTest, EveryDeferredOperationIsCarriedOutByTheNextLogons)
 {
     // Targets in use during the install: staged by the engine.
-    ASSERT_TRUE(WriteText(kSource + L"held.dat", "new held"));
-    ASSERT_TRUE(WriteText(kSource + L"busy.dat", "new busy"));
-    ASSERT_TRUE(WriteText(kProgram + L"Skins\\held.dat", "old held"));
-    ASSERT_TRUE(WriteText(kProgram + L"Data\\busy.dat", "old busy"));
+    ASSERT_TRUE(Put(kSource + L"held.dat", "new held"));
+    ASSERT_TRUE(Put(kSource + L"busy.dat", "new busy"));
+    ASSERT_TRUE(Put(kProgram + L"Skins\\held.dat", "old held"));
+    ASSERT_TRUE(Put(kProgram + L"Data\\busy.dat", "old busy"));
     CFilePlacer placer(m_context);
     {
         HeldOpen held(kProgram + L"Skins\\held.dat");
@@ -229,17 +236,17 @@ TEST_F(FinishInstallTest, EveryDeferredOperationIsCarriedOutByTheNextLogons)
     }
     // Two packages whose install failed, kept with their data: one will
     // install now, the other's archive is broken.
-    ASSERT_TRUE(WriteText(kSource + L"Glow\\Glow.qbp", PackageDefinition("Glow", "glow.zip", "glow.txt")));
-    ASSERT_TRUE(WriteText(kSource + L"Glow\\glow.zip", MakeZip({{"glow.txt", "glow help"}})));
+    ASSERT_TRUE(Put(kSource + L"Glow\\Glow.qbp", PackageDefinition("Glow", "glow.zip", "glow.txt")));
+    ASSERT_TRUE(Put(kSource + L"Glow\\glow.zip", MakeZip({{"glow.txt", "glow help"}})));
     const std::string dimZip = MakeZip({{"dim.txt", "dim help"}});
-    ASSERT_TRUE(WriteText(kSource + L"Dim\\Dim.qbp", PackageDefinition("Dim", "dim.zip", "dim.txt")));
-    ASSERT_TRUE(WriteText(kSource + L"Dim\\dim.zip", dimZip.substr(0, 40)));
+    ASSERT_TRUE(Put(kSource + L"Dim\\Dim.qbp", PackageDefinition("Dim", "dim.zip", "dim.txt")));
+    ASSERT_TRUE(Put(kSource + L"Dim\\dim.zip", dimZip.substr(0, 40)));
     ASSERT_TRUE(placer.StageForCompletion((kSource + L"Glow\\Glow.qbp").c_str(), L"", true));
     ASSERT_TRUE(placer.StageForCompletion((kSource + L"Dim\\Dim.qbp").c_str(), L"", true));
     EXPECT_TRUE(Exists(kStaging + L"glow.zip")) << "the package's data travelled with it";
     // An obsolete file that was in use, a module replaced at restart, and
     // one that is not there yet.
-    ASSERT_TRUE(WriteText(kProgram + L"old.dll", "old"));
+    ASSERT_TRUE(Put(kProgram + L"old.dll", "old"));
     m_deferred.PendingInstall.Add((kProgram + L"old.dll|_DELETEFILE").c_str());
     MakeFolders(kProgram + L"Plugins\\reg.dll");
     ASSERT_TRUE(::CopyFileW(BuildPath(L"standins\\StandinServer.dll").c_str(), (kProgram + L"Plugins\\reg.dll").c_str(),
@@ -277,7 +284,7 @@ TEST_F(FinishInstallTest, EveryDeferredOperationIsCarriedOutByTheNextLogons)
     EXPECT_EQ(Notes(), std::vector<std::wstring>{L"FinishInstall: 4 done, 3 left, 1 removed as impossible"});
 
     // Before the next logon: the file is free, the archive repaired, the module there.
-    ASSERT_TRUE(WriteText(kStaging + L"dim.zip", dimZip));
+    ASSERT_TRUE(Put(kStaging + L"dim.zip", dimZip));
     ASSERT_TRUE(::CopyFileW(BuildPath(L"standins\\StandinServer.dll").c_str(),
                             (kProgram + L"Plugins\\later.dll").c_str(), FALSE));
     EXPECT_EQ(LogOn(), static_cast<DWORD>(kFinishDone));
@@ -305,8 +312,8 @@ TEST_F(FinishInstallTest, TheStagingFolderStaysWhileARenameAtRestartReadsFromIt)
 {
     // The restart has not happened yet: Windows still has to move the staged copy.
     CFilePlacer placer(m_context);
-    ASSERT_TRUE(WriteText(kSource + L"late.dat", "late"));
-    ASSERT_TRUE(WriteText(kProgram + L"late.dat", "old"));
+    ASSERT_TRUE(Put(kSource + L"late.dat", "late"));
+    ASSERT_TRUE(Put(kProgram + L"late.dat", "old"));
     ASSERT_TRUE(placer.ReplaceAtRestart((kSource + L"late.dat").c_str(), (kProgram + L"late.dat").c_str()));
     ASSERT_TRUE(CFinishInstall::HasPendingRenameFrom(kStaging.c_str()));
     EXPECT_FALSE(CFinishInstall::HasPendingRenameFrom((kRoot + L"Elsewhere\\").c_str()));

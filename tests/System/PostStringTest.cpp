@@ -6,6 +6,7 @@
 #include "CPostString.h"
 #include "CPostStringReceiver.h"
 #include "SystemTestSupport.h"
+#include "VLLog.h"
 #include "VLSharedMemory.h"
 
 #include <gtest/gtest.h>
@@ -160,14 +161,16 @@ TEST_F(PostStringTest, TextsArriveUnchangedThroughTheBlockOrAFile)
         EXPECT_EQ(posted.lParam, static_cast<LPARAM>(kFirstRecord)) << c.what << ": the block was free again";
         VLString payload;
         EXPECT_EQ(KindAt(posted.lParam, &payload), c.kind) << c.what;
-        if (c.kind == kFile)
+        if (c.kind == kFile) {
             EXPECT_TRUE(VLFileSystem::FileExists(payload)) << c.what;
+        }
         VLString text;
         ASSERT_TRUE(receiver.Receive(posted.wParam, posted.lParam, type, text)) << c.what;
         EXPECT_EQ(type, 7) << c.what;
         EXPECT_TRUE(text == c.text) << c.what << ": " << text.GetLength() << " units arrived";
-        if (c.kind == kFile)
+        if (c.kind == kFile) {
             EXPECT_FALSE(VLFileSystem::FileExists(payload)) << c.what << ": the receiver deleted the file";
+        }
         // Read once only: the same message again points at nothing.
         EXPECT_FALSE(receiver.Receive(posted.wParam, posted.lParam, type, text)) << c.what;
     }
