@@ -38,7 +38,9 @@ VLString RenamePath(VLString entry)
 }  // namespace
 
 CFinishInstall::CFinishInstall(const VLToolsHost& tools, const Places& places)
-    : m_tools(tools), m_places(places), m_registrar(&RegisterServerInProcess)
+    : m_tools(tools),
+      m_places(places),
+      m_registrar(&RegisterServerInProcess)
 {
     m_places.ProgramFolder = VLPath::AddTrailingBackslash(m_places.ProgramFolder);
 }
@@ -104,7 +106,8 @@ CFinishInstall::EOutcome CFinishInstall::MoveStaged(const CFinalizeOperation& op
     // The staged copy stays where it is until the move succeeds: a target
     // still in use is tried again at the next logon.
     if (!VLFileSystem::MoveFileWithFlags(op.Staged, op.Target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
-        VLLog::WriteFormat(kTag, L"'%s' not moved over '%s' (%s)", op.Staged, op.Target, VLSystemErrorText(::GetLastError()));
+        VLLog::WriteFormat(kTag, L"'%s' not moved over '%s' (%s)", op.Staged, op.Target,
+                           VLSystemErrorText(::GetLastError()));
         return EOutcome::Failed;
     }
     VLFileSystem::SetAttributes(op.Target, FILE_ATTRIBUTE_NORMAL);
@@ -208,8 +211,7 @@ void CFinishInstall::Finish(VLSettingsSection& section, CFinishInstallResult& re
     if (remaining.GetCount() > 0) {
         // Windows removed the entry before it started this run; without it
         // what stays would never be tried again.
-        if (runOnce.Create(m_places.RunOnceRoot, VLDeferred::kRunOnceKey, true, KEY_READ | KEY_WRITE) ==
-            ERROR_SUCCESS)
+        if (runOnce.Create(m_places.RunOnceRoot, VLDeferred::kRunOnceKey, true, KEY_READ | KEY_WRITE) == ERROR_SUCCESS)
             runOnce.WriteString(VLDeferred::kRunOnceValue, VLDeferred::CompletionCommand(m_places.ProgramFolder));
         VLLog::WriteFormat(kTag, L"%d operations stay; the RunOnce entry is written again",
                            static_cast<int>(remaining.GetCount()));
@@ -267,7 +269,8 @@ int VLRunFinishInstall(const VLString& programFolderIn, VLString& note)
             const CFinishInstallResult result = CFinishInstall(tools, places).Run();
             code = result.Left > 0 ? kFinishIncomplete : kFinishDone;
             note = VLString::Format(L"FinishInstall: %d done, %d left, %d removed as impossible%s", result.Done,
-                                    result.Left, result.Dropped, result.StagingRemoved ? L", staging folder removed" : L"");
+                                    result.Left, result.Dropped,
+                                    result.StagingRemoved ? L", staging folder removed" : L"");
         }
     }
     VLLog::Write(kTag, note);

@@ -40,7 +40,7 @@ class CFinishInstall {
 public:
     // What the work touches; tests aim them at their own places.
     struct Places {
-        VLString ProgramFolder;               // the installed product, with a trailing backslash
+        VLString ProgramFolder;                // the installed product, with a trailing backslash
         HKEY RunOnceRoot = HKEY_CURRENT_USER;  // where the RunOnce entry is written again or removed
     };
     // Registers one module; the default calls its "DllRegisterServer".

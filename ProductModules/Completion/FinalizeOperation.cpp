@@ -76,12 +76,13 @@ CFinalizeOperation VLParseFinalizeValue(const VLString& name, const VLString& en
 
 void VLOrderFinalizeOperations(std::vector<CFinalizeOperation>& operations)
 {
-    std::stable_sort(operations.begin(), operations.end(), [](const CFinalizeOperation& a, const CFinalizeOperation& b) {
-        const int rankA = Rank(a.Kind), rankB = Rank(b.Kind);
-        if (rankA != rankB)
-            return rankA < rankB;
-        return a.Number < b.Number;
-    });
+    std::stable_sort(operations.begin(), operations.end(),
+                     [](const CFinalizeOperation& a, const CFinalizeOperation& b) {
+                         const int rankA = Rank(a.Kind), rankB = Rank(b.Kind);
+                         if (rankA != rankB)
+                             return rankA < rankB;
+                         return a.Number < b.Number;
+                     });
 }
 
 const wchar_t* VLFinalizeKindName(EFinalizeKind kind)

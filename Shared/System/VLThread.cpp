@@ -17,8 +17,7 @@ using CancelSynchronousIoFn = BOOL(WINAPI*)(HANDLE thread);
 CancelSynchronousIoFn FindCancelSynchronousIo()
 {
     HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
-    return kernel ? reinterpret_cast<CancelSynchronousIoFn>(::GetProcAddress(kernel, "CancelSynchronousIo"))
-                  : nullptr;
+    return kernel ? reinterpret_cast<CancelSynchronousIoFn>(::GetProcAddress(kernel, "CancelSynchronousIo")) : nullptr;
 }
 
 constexpr DWORD kCancelGraceMs = 100;
@@ -93,10 +92,9 @@ void VLThread::HardKill(int timeoutMs, bool& triedCancel, ULONGLONG& cancelledAt
 {
     if (!triedCancel) {
         triedCancel = true;
-        VLLog::WriteFormat(L"VLThread::StopThread",
-                           L"Hard killing thread (handle=%x, threadId=%d), it exceeded timeout=%d MS",
-                           static_cast<int64_t>(reinterpret_cast<uintptr_t>(m_thread.Get())),
-                           static_cast<int>(m_threadId), timeoutMs);
+        VLLog::WriteFormat(
+            L"VLThread::StopThread", L"Hard killing thread (handle=%x, threadId=%d), it exceeded timeout=%d MS",
+            static_cast<int64_t>(reinterpret_cast<uintptr_t>(m_thread.Get())), static_cast<int>(m_threadId), timeoutMs);
         // Tried once only: a thread that starts new I/O after each cancel
         // would otherwise never be ended.
         static const CancelSynchronousIoFn cancelIo = FindCancelSynchronousIo();

@@ -25,8 +25,7 @@ const Case kCases[] = {
     {L"Install File (1)", L"|C:\\P\\Setup\\Prism Vis.qbp", EFinalizeKind::Package, 1, L"",
      L"C:\\P\\Setup\\Prism Vis.qbp"},
     {L"Install File (2)", L"  |C:\\P\\Setup\\x.qbp ", EFinalizeKind::Package, 2, L"", L"C:\\P\\Setup\\x.qbp"},
-    {L"Register File (12)", L"C:\\P\\x64\\m.dll|_REGISTERFILE", EFinalizeKind::Register, 12,
-     L"C:\\P\\x64\\m.dll", L""},
+    {L"Register File (12)", L"C:\\P\\x64\\m.dll|_REGISTERFILE", EFinalizeKind::Register, 12, L"C:\\P\\x64\\m.dll", L""},
     // Entries that do not fit their name ask for nothing.
     {L"Install File (0)", L"C:\\P\\a.dat", EFinalizeKind::Invalid, -1, L"", L""},
     {L"Install File (0)", L"C:\\P\\a.dat|", EFinalizeKind::Invalid, -1, L"", L""},
@@ -76,8 +75,13 @@ TEST(FinalizeRulesTest, DeletionsComeFirstRegistrationsLastEachByItsNumber)
     for (const auto& value : values)
         ops.push_back(VLParseFinalizeValue(value[0], value[1]));
     VLOrderFinalizeOperations(ops);
-    const wchar_t* want[] = {L"Delete File (0)",   L"Delete File (1)",   L"Install File (0)", L"Install File (2)",
-                             L"Install File (10)", L"Register File (0)", L"Bogus"};
+    const wchar_t* want[] = {L"Delete File (0)",
+                             L"Delete File (1)",
+                             L"Install File (0)",
+                             L"Install File (2)",
+                             L"Install File (10)",
+                             L"Register File (0)",
+                             L"Bogus"};
     ASSERT_EQ(ops.size(), std::size(want));
     for (size_t i = 0; i < ops.size(); ++i)
         EXPECT_TRUE(ops[i].ValueName == want[i]) << i;

@@ -53,9 +53,9 @@ std::string PackageDefinition(const std::string& name, const std::string& data, 
 {
     return "<?xml version=\"1.0\"?>\r\n<QBPF version=\"2.0\">\r\n<Package><Name>" + name +
            "</Name><Version>1.0</Version><URL>http://downloads.velmora.example/" + data +
-           "</URL><Action>UNZIPDIR</Action><HasActions>1</HasActions></Package>\r\n<Actions><FileEntry><File>" +
-           file + "</File><FileType>Data</FileType><Action><Command>COPY_HELPDIR</Command><Param></Param>"
-                  "</Action></FileEntry></Actions>\r\n</QBPF>\r\n";
+           "</URL><Action>UNZIPDIR</Action><HasActions>1</HasActions></Package>\r\n<Actions><FileEntry><File>" + file +
+           "</File><FileType>Data</FileType><Action><Command>COPY_HELPDIR</Command><Param></Param>"
+           "</Action></FileEntry></Actions>\r\n</QBPF>\r\n";
 }
 
 // Writes the file, making its folders first.
@@ -229,10 +229,10 @@ TEST_F(FinishInstallTest, EveryDeferredOperationIsCarriedOutByTheNextLogons)
     CFilePlacer placer(m_context);
     {
         HeldOpen held(kProgram + L"Skins\\held.dat");
-        ASSERT_TRUE(placer.StageForCompletion((kSource + L"held.dat").c_str(), (kProgram + L"Skins\\held.dat").c_str(),
-                                              false));
-        ASSERT_TRUE(placer.StageForCompletion((kSource + L"busy.dat").c_str(), (kProgram + L"Data\\busy.dat").c_str(),
-                                              false));
+        ASSERT_TRUE(
+            placer.StageForCompletion((kSource + L"held.dat").c_str(), (kProgram + L"Skins\\held.dat").c_str(), false));
+        ASSERT_TRUE(
+            placer.StageForCompletion((kSource + L"busy.dat").c_str(), (kProgram + L"Data\\busy.dat").c_str(), false));
     }
     // Two packages whose install failed, kept with their data: one will
     // install now, the other's archive is broken.
@@ -254,10 +254,9 @@ TEST_F(FinishInstallTest, EveryDeferredOperationIsCarriedOutByTheNextLogons)
     m_deferred.PendingRegistration.Add((kProgram + L"Plugins\\reg.dll|_REGISTERFILE").c_str());
     m_deferred.PendingRegistration.Add((kProgram + L"Plugins\\later.dll|_REGISTERFILE").c_str());
     HandOver();
-    ASSERT_EQ(FinalizeValues(), (std::vector<std::wstring>{L"Delete File (0)", L"Install File (0)",
-                                                            L"Install File (1)", L"Install File (2)",
-                                                            L"Install File (3)", L"Register File (0)",
-                                                            L"Register File (1)"}));
+    ASSERT_EQ(FinalizeValues(), (std::vector<std::wstring>{L"Delete File (0)", L"Install File (0)", L"Install File (1)",
+                                                           L"Install File (2)", L"Install File (3)",
+                                                           L"Register File (0)", L"Register File (1)"}));
     // A value no install writes.
     ::RegSetKeyValueW(HKEY_LOCAL_MACHINE, kFinalize.c_str(), L"Install File (9)", REG_SZ, L"nonsense", 18);
 
@@ -327,8 +326,8 @@ TEST_F(FinishInstallTest, TheStagingFolderStaysWhileARenameAtRestartReadsFromIt)
     EXPECT_EQ(ReadBytes(kStaging + L"late.dat"), "late");
 
     // Once the rename is done the folder may go.
-    ASSERT_TRUE(::MoveFileExW((kStaging + L"late.dat").c_str(), (kProgram + L"late.dat").c_str(),
-                              MOVEFILE_REPLACE_EXISTING));
+    ASSERT_TRUE(
+        ::MoveFileExW((kStaging + L"late.dat").c_str(), (kProgram + L"late.dat").c_str(), MOVEFILE_REPLACE_EXISTING));
     RemoveRenamesFrom(kStaging);
     EXPECT_FALSE(CFinishInstall::HasPendingRenameFrom(kStaging.c_str()));
     result = completion.Run();

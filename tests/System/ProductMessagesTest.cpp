@@ -93,7 +93,8 @@ TEST_F(ProductMessagesTest, CommandLinesReachTheRunningProductUnchanged)
         {L"/Play C:\\Music\\one.mp3", L"/PlayReplace C:\\Music\\one.mp3"},
         {L"/Playlist C:\\Music\\list.m3u", L"/Playlist C:\\Music\\list.m3u"},
         {L"/ServiceUpdate", L"/ServiceUpdate"},
-        {L"/Open C:\\M\u00fcsik\\\u65e5\u672c\u8a9e \u266b.flac", L"/Open C:\\M\u00fcsik\\\u65e5\u672c\u8a9e \u266b.flac"},
+        {L"/Open C:\\M\u00fcsik\\\u65e5\u672c\u8a9e \u266b.flac",
+         L"/Open C:\\M\u00fcsik\\\u65e5\u672c\u8a9e \u266b.flac"},
         {L"/Library TREEPATH=Music\\Artists\\\u00c9dith", L"/Library TREEPATH=Music\\Artists\\\u00c9dith"},
         {large, large},
     };
@@ -139,8 +140,8 @@ TEST_F(ProductMessagesTest, AWindowThatNeverListensEndsInTimeout)
     windowClass.hInstance = ::GetModuleHandleW(nullptr);
     windowClass.lpszClassName = CAUCommandLine::kWindowClass;
     ::RegisterClassW(&windowClass);
-    HWND deaf = ::CreateWindowExW(0, CAUCommandLine::kWindowClass, L"Auralis 22", WS_OVERLAPPED, 0, 0, 10, 10,
-                                  nullptr, nullptr, windowClass.hInstance, nullptr);
+    HWND deaf = ::CreateWindowExW(0, CAUCommandLine::kWindowClass, L"Auralis 22", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                                  nullptr, windowClass.hInstance, nullptr);
     ASSERT_NE(deaf, nullptr);
     CAUCommandLine forwarder(Program());
     forwarder.SetPostTimeout(500);

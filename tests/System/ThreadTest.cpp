@@ -141,8 +141,7 @@ TEST_F(ThreadTest, AThreadThatIgnoresItsStopIsEndedByForceAndLogged)
     const size_t at = log.find(line);
     ASSERT_NE(at, std::string::npos) << log;
     const std::string rest = log.substr(at, log.find('\n', at) - at);
-    EXPECT_NE(rest.find("threadId=" + std::to_string(id) + "), it exceeded timeout=300 MS"), std::string::npos)
-        << rest;
+    EXPECT_NE(rest.find("threadId=" + std::to_string(id) + "), it exceeded timeout=300 MS"), std::string::npos) << rest;
 }
 
 TEST_F(ThreadTest, StopServesTheOwnersMessagesWhileItWaits)
