@@ -10,22 +10,6 @@ using std::min;
 }  // namespace Gdiplus
 #include <gdiplus.h>
 
-namespace {
-
-// GDI+ is started once, on first use, and stays for the process's life.
-bool EnsureGdiplus()
-{
-    static ULONG_PTR token = 0;
-    static bool started = false;
-    if (!started) {
-        Gdiplus::GdiplusStartupInput input;
-        started = Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok;
-    }
-    return started;
-}
-
-}  // namespace
-
 VLPictureCtrl::VLPictureCtrl() = default;
 VLPictureCtrl::~VLPictureCtrl() = default;
 
@@ -42,26 +26,21 @@ bool VLPictureCtrl::Create(HWND parent, const RECT& rect, UINT id)
 bool VLPictureCtrl::LoadPicture(const VLString& path)
 {
     Clear();
-    if (!EnsureGdiplus())
+    // Decoded already when it was preloaded; otherwise now.
+    std::unique_ptr<Gdiplus::Bitmap> bitmap = m_loader.Take(path);
+    if (!bitmap)
+        bitmap = VLDecodePicture(path);
+    if (!bitmap)
         return false;
-    // GDI+ keeps the file open while the Image lives; a copy in memory lets
-    // the installer move or delete the file meanwhile.
-    std::unique_ptr<Gdiplus::Bitmap> file(Gdiplus::Bitmap::FromFile(path.GetString()));
-    if (!file || file->GetLastStatus() != Gdiplus::Ok || file->GetWidth() == 0 || file->GetHeight() == 0)
-        return false;
-    auto copy = std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(file->GetWidth()),
-                                                  static_cast<INT>(file->GetHeight()), PixelFormat32bppARGB);
-    if (copy->GetLastStatus() != Gdiplus::Ok)
-        return false;
-    {
-        Gdiplus::Graphics g(copy.get());
-        if (g.DrawImage(file.get(), 0, 0, static_cast<INT>(file->GetWidth()), static_cast<INT>(file->GetHeight())) !=
-            Gdiplus::Ok)
-            return false;
-    }
-    m_image = std::move(copy);
+    m_image = std::move(bitmap);
     Invalidate();
     return true;
+}
+
+void VLPictureCtrl::PreloadPicture(const VLString& path)
+{
+    if (!path.IsEmpty())
+        m_loader.Begin(path);
 }
 
 void VLPictureCtrl::Clear()

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "VLPictureLoader.h"
 #include "VLWnd.h"
 
 namespace Gdiplus {
@@ -19,6 +20,9 @@ public:
     // Loads and shows the picture; false (and an empty control) when the file
     // cannot be read or decoded.
     [[nodiscard]] bool LoadPicture(const VLString& path);
+    // Starts decoding a picture the control will show next on a worker
+    // thread; LoadPicture of the same file then takes it without decoding.
+    void PreloadPicture(const VLString& path);
     void Clear();
     bool HasPicture() const { return m_image != nullptr; }
     SIZE GetPictureSize() const;
@@ -32,4 +36,5 @@ protected:
 
 private:
     std::unique_ptr<Gdiplus::Image> m_image;
+    VLPictureLoader m_loader;
 };
