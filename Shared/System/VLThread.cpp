@@ -119,6 +119,9 @@ bool VLThread::Stop(int timeoutMs)
         timeoutMs = m_defaultTimeoutMs;
     if (m_stopEvent)
         ::SetEvent(m_stopEvent.Get());
+    // Asked by the work itself: it cannot wait for its own end.
+    if (::GetCurrentThreadId() == m_threadId)
+        return false;
     OnStopRequested();
 
     const ULONGLONG start = ::GetTickCount64();

@@ -30,7 +30,8 @@ public:
     // Asks the thread to stop and waits for it, at most timeoutMs (0 or less
     // other than kUseDefaultTimeout: no limit; kUseDefaultTimeout: the
     // class's default). Returns Run's result; true when nothing was running;
-    // false for a thread that had to be ended by force.
+    // false for a thread that had to be ended by force. Called by Run itself
+    // it only sets the stop request (and returns false).
     bool Stop(int timeoutMs = kUseDefaultTimeout);
 
     bool IsRunning() const;
