@@ -39,6 +39,16 @@ int CountRegistrations(const wchar_t* module)
     return count;
 }
 
+// A package of the sample whose install fails during Setup, kept in the
+// staging folder for the completion, which installs it after the logon.
+struct KeptPackage {
+    const wchar_t* name;     // its Name: the version is recorded under "Plugins" once installed
+    const wchar_t* file;     // the definition's file name in "Support\"
+    const wchar_t* version;  // its Version
+};
+// None yet: the copy step does not install the sample's packages so far.
+const std::vector<KeptPackage> kKeptPackages = {};
+
 std::vector<std::wstring> ValueNames(HKEY root, const std::wstring& path)
 {
     std::vector<std::wstring> names;
@@ -97,7 +107,13 @@ TEST(RestartTest, ARestartAndTheNextLogonFinishTheInstall)
     EXPECT_EQ(RegText(HKEY_LOCAL_MACHINE, finalize, L"Register File (0)"), module + L"|_REGISTERFILE");
     EXPECT_EQ(RegText(HKEY_CURRENT_USER, kRunOnce, kRunOnceValue),
               L"\"" + kDestination + L"PackageInstaller.exe\" \"/FinishInstall\"");
-    // (Failed package: "Install File (0)" is "|" + staging + the package file.)
+    for (const KeptPackage& package : kKeptPackages) {
+        bool kept = false;
+        for (const std::wstring& name : ValueNames(HKEY_LOCAL_MACHINE, finalize))
+            kept |= RegText(HKEY_LOCAL_MACHINE, finalize, name.c_str()) == L"|" + staging + package.file;
+        EXPECT_TRUE(kept) << Narrow(package.name) << " is not kept for the completion";
+        EXPECT_TRUE(Exists(staging + package.file));
+    }
 
     // The restart.
     ASSERT_TRUE(RestartWithWineboot());
@@ -128,7 +144,9 @@ TEST(RestartTest, ARestartAndTheNextLogonFinishTheInstall)
     EXPECT_EQ(differing, 0);
     // The module was registered once, now that it is in place.
     EXPECT_EQ(CountRegistrations(L"VLEqualizer.dll"), 1);
-    // (Failed package: its files are in place and its uninstall list recorded.)
+    const std::wstring plugins = std::wstring(kSampleSettingsKey) + L"\\Plugins";
+    for (const KeptPackage& package : kKeptPackages)
+        EXPECT_EQ(RegText(HKEY_LOCAL_MACHINE, plugins, package.name), package.version) << Narrow(package.name);
     EXPECT_TRUE(ValueNames(HKEY_LOCAL_MACHINE, finalize).empty());
     EXPECT_EQ(RegText(HKEY_CURRENT_USER, kRunOnce, kRunOnceValue), L"<missing>");
     EXPECT_FALSE(Exists(staging));
