@@ -18,24 +18,13 @@ bool VLPictureCtrl::Create(HWND parent, const RECT& rect, UINT id)
 bool VLPictureCtrl::LoadPicture(const VLString& path)
 {
     Clear();
-    if (!VLGdiplus::Ensure())
+    // Decoded already when it was preloaded; otherwise now.
+    std::unique_ptr<Gdiplus::Bitmap> bitmap = m_loader.Take(path);
+    if (!bitmap)
+        bitmap = VLDecodePicture(path);
+    if (!bitmap)
         return false;
-    // GDI+ keeps the file open while the Image lives; a copy in memory lets
-    // the installer move or delete the file meanwhile.
-    std::unique_ptr<Gdiplus::Bitmap> file(Gdiplus::Bitmap::FromFile(path.GetString()));
-    if (!file || file->GetLastStatus() != Gdiplus::Ok || file->GetWidth() == 0 || file->GetHeight() == 0)
-        return false;
-    auto copy = std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(file->GetWidth()),
-                                                  static_cast<INT>(file->GetHeight()), PixelFormat32bppARGB);
-    if (copy->GetLastStatus() != Gdiplus::Ok)
-        return false;
-    {
-        Gdiplus::Graphics g(copy.get());
-        if (g.DrawImage(file.get(), 0, 0, static_cast<INT>(file->GetWidth()), static_cast<INT>(file->GetHeight())) !=
-            Gdiplus::Ok)
-            return false;
-    }
-    m_image = std::move(copy);
+    m_image = std::move(bitmap);
     Invalidate();
     return true;
 }
@@ -46,21 +35,17 @@ bool VLPictureCtrl::SetBitmap(HBITMAP bitmap)
     if (bitmap == nullptr || !VLGdiplus::Ensure())
         return false;
     std::unique_ptr<Gdiplus::Bitmap> source(Gdiplus::Bitmap::FromHBITMAP(bitmap, nullptr));
-    if (!source || source->GetLastStatus() != Gdiplus::Ok || source->GetWidth() == 0 || source->GetHeight() == 0)
+    m_image = VLCopyPicture(source.get());
+    if (!m_image)
         return false;
-    auto copy = std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(source->GetWidth()),
-                                                  static_cast<INT>(source->GetHeight()), PixelFormat32bppARGB);
-    if (copy->GetLastStatus() != Gdiplus::Ok)
-        return false;
-    {
-        Gdiplus::Graphics g(copy.get());
-        if (g.DrawImage(source.get(), 0, 0, static_cast<INT>(source->GetWidth()),
-                        static_cast<INT>(source->GetHeight())) != Gdiplus::Ok)
-            return false;
-    }
-    m_image = std::move(copy);
     Invalidate();
     return true;
+}
+
+void VLPictureCtrl::PreloadPicture(const VLString& path)
+{
+    if (!path.IsEmpty())
+        m_loader.Begin(path);
 }
 
 void VLPictureCtrl::Clear()

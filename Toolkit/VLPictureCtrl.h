@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "VLPictureLoader.h"
 #include "VLWnd.h"
 
 namespace Gdiplus {
@@ -23,6 +24,9 @@ public:
     // the caller keeps the bitmap. False (and an empty control) when it
     // cannot be copied.
     [[nodiscard]] bool SetBitmap(HBITMAP bitmap);
+    // Starts decoding a picture the control will show next on a worker
+    // thread; LoadPicture of the same file then takes it without decoding.
+    void PreloadPicture(const VLString& path);
     void Clear();
     bool HasPicture() const { return m_image != nullptr; }
     SIZE GetPictureSize() const;
@@ -36,4 +40,5 @@ protected:
 
 private:
     std::unique_ptr<Gdiplus::Image> m_image;
+    VLPictureLoader m_loader;
 };

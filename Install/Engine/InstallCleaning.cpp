@@ -1,5 +1,6 @@
 #include "InstallCleaning.h"
 
+#include "DeferredOperations.h"
 #include "ObsoleteSettings.h"
 #include "VLDirectoryFinder.h"
 #include "VLFileSystem.h"
@@ -64,8 +65,6 @@ bool HoldsFileInUse(const VLString& folder)
 
 // Product-information feature: the whole data, skin and store folders go.
 constexpr int kFeatureRemoveDataFolders = 84;
-
-const wchar_t kFinalizeSection[] = L"Installer\\Finalize";
 
 }  // namespace
 
@@ -173,7 +172,7 @@ void CInstallCleaning::ResetDeferredState()
         SetAsideFolder(m_context.StagingFolder());
     if (m_context.Tools == nullptr)
         return;
-    VLSettingsSection finalize = m_context.Tools->OpenExistingSection(kFinalizeSection, kVLScopeMachine);
+    VLSettingsSection finalize = m_context.Tools->OpenExistingSection(VLDeferred::kFinalizeSection, kVLScopeMachine);
     if (!finalize.IsOpen())
         return;
     VLStringArray names;
@@ -186,7 +185,7 @@ void CInstallCleaning::ResetDeferredState()
         return;
     const VLToolsHost* tools = m_context.Tools;
     m_context.Journal.NoteUndo([tools, names, texts] {
-        VLSettingsSection section = tools->OpenSection(kFinalizeSection, kVLScopeMachine);
+        VLSettingsSection section = tools->OpenSection(VLDeferred::kFinalizeSection, kVLScopeMachine);
         for (int i = 0; i < names.GetCount(); ++i)
             section.SetText(names[i], texts[i]);
     });

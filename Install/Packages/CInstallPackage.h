@@ -29,7 +29,7 @@ struct CInstallPackageServices {
     VLString TempFolder;                             // empty: the product's "File Location - Temp Location"
     PackageFetcher Fetch;                            // empty: the file loader
     IPackagePlugins* Plugins = nullptr;              // null: plug-in commands fail, "REGISTER" has no fallback
-    PackageCommandLineForwarder ForwardCommandLine;  // empty: "UPDATE_SERVICELIST" only logs
+    PackageCommandLineForwarder ForwardCommandLine;  // empty: CAUCommandLine to the running product
 };
 
 class CInstallPackage {

@@ -2,6 +2,7 @@
 // command, the copies with their uninstall entries, and the rest.
 #include "CInstallPackage.h"
 
+#include "CAUCommandLine.h"
 #include "PackagePathRules.h"
 #include "PackageRegistryValue.h"
 #include "VLDirectoryFinder.h"
@@ -253,9 +254,11 @@ void CInstallPackage::UpdateServiceList()
         VLLog::Write(kTag, L"UPDATE_SERVICELIST: the product is not running");
         return;
     }
-    if (!m_services.ForwardCommandLine) {
-        VLLog::Write(kTag, L"UPDATE_SERVICELIST: no command-line forwarder");
+    if (m_services.ForwardCommandLine) {
+        m_services.ForwardCommandLine(L"/ServiceUpdate");
         return;
     }
-    m_services.ForwardCommandLine(L"/ServiceUpdate");
+    const VLString mainProgram = m_services.Tools ? m_services.Tools->GetMainProgram() : VLString();
+    CAUCommandLine(mainProgram.IsEmpty() ? VLString() : m_services.ProgramFolder + mainProgram)
+        .Execute(L"/ServiceUpdate");
 }

@@ -174,10 +174,14 @@ void CCopyAndInstallPpg::ShowPromo(int n)
 {
     VLString language = Services().GetLanguageName();
     VLString file = FindPromoPicture(Services().GetInstallerFolder(), language, n);
-    if (file.IsEmpty())
-        return;  // the picture on show stays
-    m_picture.Clear();
-    (void)m_picture.LoadPicture(file);
+    if (!file.IsEmpty()) {
+        m_picture.Clear();
+        (void)m_picture.LoadPicture(file);
+    }  // otherwise the picture on show stays
+    // The next one is decoded on a worker while the copy goes on, so its
+    // turn does not stall the page.
+    if (n < m_promo.Count)
+        m_picture.PreloadPicture(FindPromoPicture(Services().GetInstallerFolder(), language, n + 1));
 }
 
 void CCopyAndInstallPpg::PromoTick()

@@ -1,5 +1,6 @@
 #include "CInstallCompletion.h"
 
+#include "DeferredOperations.h"
 #include "ProductRecords.h"
 #include "VLFile.h"
 #include "VLFileSystem.h"
@@ -22,7 +23,7 @@ const wchar_t kLogTag[] = L"CInstallCompletion";
 
 VLString RunOnceCommand(const VLString& destinationFolder)
 {
-    return L"\"" + destinationFolder + L"PackageInstaller.exe\" \"/FinishInstall\"";
+    return VLDeferred::CompletionCommand(destinationFolder);
 }
 
 void WriteDeferredOperations(IEngineHost* host, HKEY runOnceRoot, const VLString& destinationFolder,

@@ -6,8 +6,15 @@
 // Every WM_CLOSE it receives is recorded as "WM_CLOSE <wParam>", so tests see
 // how the installer asked it to close. Built with STANDIN_IGNORE_CLOSE it
 // records the request and stays open, as a copy that hangs would.
+//
+// Running, it publishes its process record (with its main window) and
+// receives the command lines other programs forward to it (CAUCommandLine,
+// CPostString): each one is recorded as "Received (<type>): <text>".
 
+#include "CAUCommandLine.h"
+#include "CPostStringReceiver.h"
 #include "StandinJournal.h"
+#include "VLProcessRecord.h"
 
 #include <windows.h>
 
@@ -42,8 +49,17 @@ std::wstring ProductName()
     return wide.empty() ? name : wide;
 }
 
+CPostStringReceiver g_receiver;
+
 LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (msg == VLPostStringBlock::kMessage) {
+        int type = 0;
+        VLString text;
+        if (g_receiver.Receive(wParam, lParam, type, text))
+            StandinJournalAppend(nullptr, L"Received (" + std::to_wstring(type) + L"): " + text.GetString());
+        return 0;
+    }
     if (msg == WM_CLOSE) {
         StandinJournalAppend(nullptr, L"WM_CLOSE " + std::to_wstring(wParam));
 #ifdef STANDIN_IGNORE_CLOSE
@@ -66,6 +82,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandTail, int showCo
         StandinJournalAppend(nullptr, arguments);
         return 0;
     }
+    // Listening before the window can be found, so no post finds it deaf.
+    VLProcessRecord& record = VLProcessRecord::Get();
+    if (!g_receiver.Open(CAUCommandLine::TargetName(::GetCurrentProcessId())))
+        return 1;
     WNDCLASSEXW windowClass{sizeof windowClass};
     windowClass.lpfnWndProc = FrameProc;
     windowClass.hInstance = instance;
@@ -78,6 +98,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandTail, int showCo
                                    CW_USEDEFAULT, 640, 420, nullptr, nullptr, instance, nullptr);
     if (!frame)
         return 1;
+    record.SetMainWindow(frame);
     ::ShowWindow(frame, showCommand);
     ::UpdateWindow(frame);
     MSG msg;

@@ -11,9 +11,11 @@
 // Built as PackageInstaller.exe it also does the package installer's real
 // "/RegFileAssociations": the media types chosen on the install wizard's
 // association page are associated with the product installed in its folder
-// (the exit code and a journal line say how it went). Its switches whose
-// value is the rest of the line (a path or name may hold spaces) each add a
-// journal line after the start line:
+// (the exit code and a journal line say how it went), and the real
+// "/FinishInstall": the install's deferred file operations are carried out
+// (ProductModules/Completion; exit code and journal line likewise). Its
+// switches whose value is the rest of the line (a path or name may hold
+// spaces) each add a journal line after the start line:
 //   /InstallWDMDriver <inf>  reads the driver's .inf through SetupAPI; exit 0,
 //                            or 2 when it is missing or cannot be read
 //   /RemoveWDMDriver         notes the removal
@@ -22,6 +24,7 @@
 #include "StandinJournal.h"
 
 #ifdef STANDIN_PACKAGE_INSTALLER
+#include "CFinishInstall.h"
 #include "RegFileAssociations.h"
 #include "VLPath.h"
 
@@ -142,12 +145,14 @@ int Run()
     for (int i = 1; argv && i < count; ++i) {
         bool hasValue = i + 1 < count;
 #ifdef STANDIN_PACKAGE_INSTALLER
-        if (_wcsicmp(argv[i], L"/RegFileAssociations") == 0) {
+        const bool associations = _wcsicmp(argv[i], L"/RegFileAssociations") == 0;
+        if (associations || _wcsicmp(argv[i], L"/FinishInstall") == 0) {
             wchar_t self[2080] = {};
             DWORD length = ::GetModuleFileNameW(nullptr, self, 2080);
+            const VLString folder = VLPath::GetFolder(VLString(self, length < 2080 ? length : 0));
             VLString note;
-            exitCode = static_cast<DWORD>(
-                VLRunRegFileAssociations(VLPath::GetFolder(VLString(self, length < 2080 ? length : 0)), note));
+            exitCode = static_cast<DWORD>(associations ? VLRunRegFileAssociations(folder, note)
+                                                       : VLRunFinishInstall(folder, note));
             StandinJournalAppend(nullptr, std::wstring(note.GetString()));
             continue;
         }

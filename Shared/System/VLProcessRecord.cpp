@@ -52,13 +52,7 @@ void VLProcessRecord::SetPathsChangedNotifier(PathsChangedFn fn)
 
 bool VLProcessRecord::ReadOther(DWORD processId, VLSharedMemory& block)
 {
-    block.Close();
-    VLString name = BlockName(processId);
-    VLUniqueHandleObj mapping(::OpenFileMappingW(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, name));
-    if (!mapping)
-        return false;
-    // The block exists, so Open attaches to it rather than making a new one.
-    return block.Open(name, kBlockSize);
+    return block.OpenExisting(BlockName(processId), kBlockSize);
 }
 
 void VLProcessRecord::CreateOrAttach()

@@ -2,6 +2,7 @@
 
 #include "VLHandle.h"
 #include "VLLog.h"
+#include "VLMessagePump.h"
 #include "VLStdText.h"
 #include "VLUserMessage.h"
 
@@ -42,20 +43,6 @@ VLString RunProgramErrorText(int code, const VLString& file)
 }
 
 namespace {
-
-void PumpMessages()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            // Not ours to consume: leave it for the caller's message loop.
-            ::PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
 
 void Terminate(HANDLE process)
 {
@@ -212,7 +199,7 @@ bool RunProgram(const VLRunProgramOptions& options)
                 break;
             }
             if (options.FastPolling)
-                PumpMessages();
+                VLPumpMessages();
             continue;
         }
         VLLog::WriteFormat(kTag, L"Unknown wait code (%d)", static_cast<int>(wait));

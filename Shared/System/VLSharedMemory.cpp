@@ -22,6 +22,25 @@ bool VLSharedMemory::Open(const wchar_t* name, size_t size)
     return true;
 }
 
+bool VLSharedMemory::OpenExisting(const wchar_t* name, size_t size)
+{
+    Close();
+    if (name == nullptr || name[0] == 0 || size == 0)
+        return false;
+    m_mapping.Reset(::OpenFileMappingW(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, name));
+    if (!m_mapping)
+        return false;
+    m_existed = true;
+    m_view.Reset(::MapViewOfFile(m_mapping.Get(), FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, size));
+    if (!m_view) {
+        Close();
+        return false;
+    }
+    m_name = name;
+    m_size = size;
+    return true;
+}
+
 void VLSharedMemory::Close()
 {
     m_view.Reset();

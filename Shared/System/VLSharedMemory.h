@@ -15,6 +15,11 @@ public:
     // of it for reading and writing. Closes what was open first. Returns false
     // and leaves nothing open for an empty name or when mapping fails.
     [[nodiscard]] bool Open(const wchar_t* name, size_t size);
+    // Opens only a block that exists already (kept alive by another handle),
+    // never creating one: a sender must not make the block its receiver
+    // would own. False, with nothing open, when there is none or it is
+    // smaller than size.
+    [[nodiscard]] bool OpenExisting(const wchar_t* name, size_t size);
     void Close();
 
     bool IsOpen() const { return m_view.IsValid(); }

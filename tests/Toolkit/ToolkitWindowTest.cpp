@@ -22,6 +22,7 @@ using std::min;
 #include "VLFolderNameCtrl.h"
 #include "VLLayoutUnits.h"
 #include "VLPictureCtrl.h"
+#include "VLPictureLoader.h"
 #include "VLPopupWnd.h"
 #include "VLProgressBar.h"
 #include "VLStaticText.h"
@@ -283,6 +284,44 @@ TEST(ToolkitWindow, PictureControlDecodesPngAndRefusesOtherFiles)
     EXPECT_FALSE(picture.HasPicture());
     EXPECT_FALSE(picture.LoadPicture(L"C:\\no\\such\\picture.jpg"));
     ::DeleteFileW(notPicture.c_str());
+}
+
+TEST(ToolkitWindow, PicturesDecodedOnTheWorkerAreHandedOnlyToTheirOwnLoad)
+{
+    const std::wstring wide = TempPath(L"vl-toolkit-preload-wide.png");
+    const std::wstring tall = TempPath(L"vl-toolkit-preload-tall.png");
+    ASSERT_TRUE(WritePng(wide.c_str(), 48, 16));
+    ASSERT_TRUE(WritePng(tall.c_str(), 16, 40));
+
+    // Decoded on the worker: the file may be gone before the picture is taken.
+    VLPictureLoader loader;
+    ASSERT_TRUE(loader.Begin(wide.c_str()));
+    while (loader.IsRunning())
+        ::Sleep(5);
+    ASSERT_TRUE(::DeleteFileW(wide.c_str()));
+    std::unique_ptr<Gdiplus::Bitmap> bitmap = loader.Take(wide.c_str());
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->GetWidth(), 48u);
+    EXPECT_EQ(loader.Take(wide.c_str()), nullptr) << "taken once";
+    // Another file's picture is never handed out for this one.
+    ASSERT_TRUE(loader.Begin(tall.c_str()));
+    EXPECT_EQ(loader.Take(L"C:\\other.png"), nullptr);
+    EXPECT_EQ(loader.Take(tall.c_str()), nullptr) << "dropped with the wrong take";
+
+    // The control: a picture preloaded but not asked for does not show.
+    ProbePopup popup;
+    ASSERT_TRUE(popup.CreatePopup(L"Preload", 200, 200, nullptr));
+    VLPictureCtrl picture;
+    ASSERT_TRUE(picture.Create(popup.GetHwnd(), {0, 0, 200, 200}, 1));
+    ASSERT_TRUE(WritePng(wide.c_str(), 48, 16));
+    picture.PreloadPicture(wide.c_str());
+    ASSERT_TRUE(picture.LoadPicture(tall.c_str()));
+    EXPECT_EQ(picture.GetPictureSize().cy, 40);
+    picture.PreloadPicture(wide.c_str());
+    ASSERT_TRUE(picture.LoadPicture(wide.c_str()));
+    EXPECT_EQ(picture.GetPictureSize().cx, 48);
+    ::DeleteFileW(wide.c_str());
+    ::DeleteFileW(tall.c_str());
 }
 
 TEST(ToolkitWindow, ChangeOpensTheSystemFolderChooserAndCancelKeepsThePath)
