@@ -11,6 +11,7 @@
 #include "EndToEndSupport.h"
 #include "StandinJournal.h"
 #include "VLTestRestart.h"
+#include "VLTestZip.h"
 
 #include <gtest/gtest.h>
 
@@ -45,9 +46,14 @@ struct KeptPackage {
     const wchar_t* name;     // its Name: the version is recorded under "Plugins" once installed
     const wchar_t* file;     // the definition's file name in "Support\"
     const wchar_t* version;  // its Version
+    const wchar_t* archive;  // its data beside it, cut short in the package
+    const char* member;      // what the repaired archive holds
 };
-// None yet: the copy step does not install the sample's packages so far.
-const std::vector<KeptPackage> kKeptPackages = {};
+// The sample's visualisation package fails during the install: its archive
+// is cut short. Repaired before the logon, the completion installs it.
+const std::vector<KeptPackage> kKeptPackages = {
+    {L"Prism Vis", L"Prism Vis.qbp", L"0.9", L"PrismVis.zip", "vis_prism.dll"},
+};
 
 std::vector<std::wstring> ValueNames(HKEY root, const std::wstring& path)
 {
@@ -114,6 +120,9 @@ TEST(RestartTest, ARestartAndTheNextLogonFinishTheInstall)
         EXPECT_TRUE(kept) << Narrow(package.name) << " is not kept for the completion";
         EXPECT_TRUE(Exists(staging + package.file));
     }
+
+    for (const KeptPackage& package : kKeptPackages)
+        ASSERT_TRUE(WriteBytes(staging + package.archive, MakeZip({{package.member, "repaired"}})));
 
     // The restart.
     ASSERT_TRUE(RestartWithWineboot());

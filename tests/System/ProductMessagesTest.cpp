@@ -64,12 +64,13 @@ protected:
             m_product.Kill();
     }
 
-    // What the main program recorded, in order.
+    // What the main program recorded, in order, without the close that
+    // StopProduct asked for.
     std::vector<std::wstring> Arguments() const
     {
         std::vector<std::wstring> lines;
         for (const StandinJournalEntry& entry : m_journal.Entries())
-            if (entry.Program == L"Auralis.exe")
+            if (entry.Program == L"Auralis.exe" && entry.Arguments != L"WM_CLOSE 0")
                 lines.push_back(entry.Arguments);
         return lines;
     }
