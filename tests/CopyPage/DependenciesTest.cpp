@@ -20,7 +20,6 @@
 #include "InstallConfiguration.h"
 #include "StandinJournal.h"
 #include "ToolsModuleFixture.h"
-#include "VLProcessRecord.h"
 #include "VLReaderHost.h"
 #include "VLTestFiles.h"
 #include "VLTestPackages.h"
@@ -66,6 +65,13 @@ std::wstring ServerAddress(const std::wstring& location, const std::wstring& nam
     return L"http://127.0.0.1:" + std::wstring(port.begin(), port.end()) + L"/" + location + L"/" + name;
 }
 
+// A file with its folders.
+bool Put(const std::wstring& path, const std::string& bytes)
+{
+    MakeFolders(path);
+    return WriteBytes(path, bytes);
+}
+
 int Starts(const std::vector<StandinJournalEntry>& journal, const std::wstring& program)
 {
     int count = 0;
@@ -82,12 +88,18 @@ public:
     {
         if (osVersionCode != kThisMachine)
             context.OsVersionCode = osVersionCode;
+        // A portable install is chosen on the pages, which a silent run
+        // skips: the step sees it, the copy that follows does not.
+        const bool wasPortable = context.Portable;
+        context.Portable = context.Portable || portable;
         bool ok = CProductInstallOperations::InstallDependencies(context, progress, runner);
+        context.Portable = wasPortable;
         lastError = runner.GetLastError().GetString();
         return ok;
     }
     static constexpr int kThisMachine = -1;
     int osVersionCode = kThisMachine;
+    bool portable = false;
     std::wstring lastError;
 };
 
@@ -97,7 +109,7 @@ struct PackageSetup {
     std::wstring media;   // "BundledMedia"; empty: none
 };
 
-struct Run {
+struct RunResult {
     int result = 0;
     std::vector<std::wstring> statuses;
     // The Cancel button's state when the download's status text was set.
@@ -115,11 +127,11 @@ protected:
         ASSERT_TRUE(MakePackage(kPackage, ""));
         MakeFolders(kSupport);
         // Folders of media: one with the playlist the product starts with.
-        ASSERT_TRUE(WriteBytes(kRoot + L"Media\\Playlist.mpl", "Clip.mp3\r\n"));
-        ASSERT_TRUE(WriteBytes(kRoot + L"Media\\Clip.mp3", "ID3 clip"));
-        ASSERT_TRUE(WriteBytes(kRoot + L"Media\\Voices\\Hello.mp3", "ID3 hello"));
-        ASSERT_TRUE(WriteBytes(kRoot + L"Plain Media\\Clip.mp3", "ID3 clip"));
-        ASSERT_TRUE(WriteBytes(kRoot + L"Plain Media\\Voices\\Playlist.mpl", "not at the top"));
+        ASSERT_TRUE(Put(kRoot + L"Media\\Playlist.mpl", "Clip.mp3\r\n"));
+        ASSERT_TRUE(Put(kRoot + L"Media\\Clip.mp3", "ID3 clip"));
+        ASSERT_TRUE(Put(kRoot + L"Media\\Voices\\Hello.mp3", "ID3 hello"));
+        ASSERT_TRUE(Put(kRoot + L"Plain Media\\Clip.mp3", "ID3 clip"));
+        ASSERT_TRUE(Put(kRoot + L"Plain Media\\Voices\\Playlist.mpl", "not at the top"));
         // The setup on the server, and a file the server answers with size 0.
         ASSERT_TRUE(::CopyFileW(SetupStandin().c_str(), ServedPath(L"deps-d3dx943.exe").c_str(), FALSE));
         ASSERT_TRUE(WriteBytes(ServedPath(L"deps-empty.exe"), ""));
@@ -130,8 +142,9 @@ protected:
         ASSERT_TRUE(WriteBytes(ServedPath(L"deps-big.exe"), big));
 
         // The prefix's own library goes aside for the suite.
-        if (Exists(SystemDll()))
+        if (Exists(SystemDll())) {
             ASSERT_TRUE(::MoveFileExW(SystemDll().c_str(), kSavedDll.c_str(), MOVEFILE_REPLACE_EXISTING));
+        }
         ::SetEnvironmentVariableW(L"VL_STANDIN_JOURNAL", kJournal.c_str());
         ASSERT_TRUE(VLReaderHost::Get().Load(BuildPath(L"ProductModules\\").c_str()));
     }
@@ -182,13 +195,13 @@ protected:
     // A silent run of the wizard with the options the installer's start-up
     // reads from Install.xml. `duringRun` runs on a second thread with the
     // wizard's window and its Cancel button.
-    Run RunSilent(InstallOptionsData& options, DependencySteps& steps,
+    RunResult RunSilent(InstallOptionsData& options, DependencySteps& steps,
                   const std::function<void(HWND wizard, HWND cancel, const std::atomic<bool>& done)>& duringRun = {})
     {
         options.Silent = true;
         LoadInstallConfiguration(kPackage.c_str(), {options.SupportFolders, options.LibraryFolder,
                                                     options.MediaFolder, options.AllowDowngrade});
-        Run run;
+        RunResult run;
         CWizardServices services(s_tools.Tools(), kPackage.c_str());
         CInstallWizard wizard(services, options);
         CCopyAndInstallPpg& page = wizard.GetCopyAndInstallPage();
@@ -221,10 +234,7 @@ protected:
 
     static bool Has(const std::vector<std::wstring>& statuses, const wchar_t* text)
     {
-        for (const std::wstring& s : statuses)
-            if (s == text)
-                return true;
-        return false;
+        return std::find(statuses.begin(), statuses.end(), text) != statuses.end();
     }
 
     static ToolsModuleFixture s_tools;
@@ -276,23 +286,20 @@ TEST_F(DependenciesTest, DirectXIsFoundDownloadedOrLeftOutAndTheInstallGoesOn)
         SCOPED_TRACE(row.why);
         SetUp();
         PreparePackage({row.feature182, row.text15, L""});
-        if (row.dllPresent)
+        if (row.dllPresent) {
             ASSERT_TRUE(::CopyFileW(SetupStandin().c_str(), SystemDll().c_str(), FALSE));
-        if (row.setup != kNowhere)
-            ASSERT_TRUE(::CopyFileW(SetupStandin().c_str(), ((row.setup == kFirst ? kSupport : kExtra) + kSetupName).c_str(),
-                                    FALSE));
-        const std::wstring appData = VLProcessRecord::Get().GetAppDataFolder().GetString();
+        }
+        if (row.setup != kNowhere) {
+            const std::wstring folder = row.setup == kFirst ? kSupport : kExtra;
+            ASSERT_TRUE(::CopyFileW(SetupStandin().c_str(), (folder + kSetupName).c_str(), FALSE));
+        }
 
         InstallOptionsData options;
         options.NoDependencies = row.noDependencies;
-        options.Portable = row.portable;
         DependencySteps steps;
         steps.osVersionCode = row.osVersionCode;
-        Run run = RunSilent(options, steps);
-        if (row.portable) {
-            VLProcessRecord::Get().SetPortable(false);
-            VLProcessRecord::Get().SetAppDataFolder(appData.c_str());
-        }
+        steps.portable = row.portable;
+        RunResult run = RunSilent(options, steps);
 
         // The install always goes on to the end.
         EXPECT_EQ(run.result, 1);
@@ -344,7 +351,7 @@ TEST_F(DependenciesTest, MediaAreCopiedAndTheirPlaylistIsWhatTheProductStartsWit
         InstallOptionsData options;
         options.NoDependencies = row.noDependencies;
         DependencySteps steps;
-        Run run = RunSilent(options, steps);
+        RunResult run = RunSilent(options, steps);
         EXPECT_EQ(run.result, 1);
         std::vector<std::wstring> files;
         ListFiles(kDestination + L"Media\\", L"", files);
@@ -373,7 +380,7 @@ TEST_F(DependenciesTest, CancelDuringTheDownloadEndsTheWizardBeforeTheCopy)
         DependencySteps steps;
         const std::wstring target = kSupport + kSetupName;
         bool pressed = false;
-        Run run = RunSilent(options, steps, [&](HWND wizard, HWND cancel, const std::atomic<bool>& done) {
+        RunResult run = RunSilent(options, steps, [&](HWND wizard, HWND cancel, const std::atomic<bool>& done) {
             // Once part of the file has arrived.
             for (int i = 0; i < 3000 && !done && SizeOf(target) <= 0; ++i)
                 ::Sleep(10);
@@ -395,7 +402,10 @@ TEST_F(DependenciesTest, CancelDuringTheDownloadEndsTheWizardBeforeTheCopy)
         // Neither the media nor the copy step came.
         EXPECT_FALSE(Has(run.statuses, L"Installing media..."));
         EXPECT_FALSE(Has(run.statuses, L"Cleaning installation directory..."));
-        EXPECT_FALSE(Exists(kDestination));
+        // The destination page made the folder; nothing went into it.
+        std::vector<std::wstring> files;
+        ListFiles(kDestination, L"", files);
+        EXPECT_TRUE(files.empty()) << Narrow(files.empty() ? L"" : files[0]);
         EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
     }
 }

@@ -70,8 +70,9 @@ protected:
         ASSERT_TRUE(ReadBytes(setup, big));
         big.resize(8 << 20, '\0');
         ASSERT_TRUE(WriteBytes(Served(L"e2e-big.exe"), big));
-        if (Exists(SystemDll()))
+        if (Exists(SystemDll())) {
             ASSERT_TRUE(::MoveFileExW(SystemDll().c_str(), kSavedDll.c_str(), MOVEFILE_REPLACE_EXISTING));
+        }
         ::SetEnvironmentVariableW(L"VL_STANDIN_JOURNAL", kJournal.c_str());
     }
     static void TearDownTestSuite()
@@ -167,7 +168,9 @@ TEST_F(DependenciesEndToEndTest, CancelDuringASlowDownloadEndsWith1602AndInstall
     EXPECT_TRUE(JournalOf(L"d3dx943.exe").empty());
     EXPECT_FALSE(Exists(SystemDll()));
     // The copy step never started: no program file, no media, no records.
-    EXPECT_FALSE(Exists(kDestination));
+    std::vector<std::wstring> files;
+    ListFiles(kDestination, L"", files);  // the destination page may have made the folder
+    EXPECT_TRUE(files.empty()) << Narrow(files.empty() ? L"" : files[0]);
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, std::wstring(kInstallationsKey) + L"\\Auralis 22"));
     const std::wstring log = NewestLog();
