@@ -166,6 +166,7 @@ protected:
         DeleteTree(kDestination);
         ::DeleteFileW(kJournal.c_str());
         ::DeleteFileW((kSupport + kSetupName).c_str());
+        ::RemoveDirectoryW((kSupport + kSetupName).c_str());
         ::DeleteFileW((kExtra + kSetupName).c_str());
         ::DeleteFileW(SystemDll().c_str());
     }
@@ -260,6 +261,8 @@ TEST_F(DependenciesTest, DirectXIsFoundDownloadedOrLeftOutAndTheInstallGoesOn)
         // Expected
         bool runs, downloads;
         std::wstring error;
+        // A folder of the setup's name stands in the first support folder.
+        bool targetBlocked = false;
     };
     const std::wstring from = L"Failed to download from \n";
     const int kMachine = DependencySteps::kThisMachine;
@@ -281,6 +284,8 @@ TEST_F(DependenciesTest, DirectXIsFoundDownloadedOrLeftOutAndTheInstallGoesOn)
          from + empty + L"\nInternet error."},
         {"the server has no such file", false, false, true, kMachine, false, kNowhere, missing, false, false,
          from + missing + L"\nServer returned: 404 Not Found"},
+        {"the target cannot be made", false, false, true, kMachine, false, kNowhere, served, false, false,
+         from + served + L"\nCan not create file\n" + kSupport + kSetupName + L".", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
@@ -288,6 +293,9 @@ TEST_F(DependenciesTest, DirectXIsFoundDownloadedOrLeftOutAndTheInstallGoesOn)
         PreparePackage({row.feature182, row.text15, L""});
         if (row.dllPresent) {
             ASSERT_TRUE(::CopyFileW(SetupStandin().c_str(), SystemDll().c_str(), FALSE));
+        }
+        if (row.targetBlocked) {
+            ASSERT_TRUE(::CreateDirectoryW((kSupport + kSetupName).c_str(), nullptr));
         }
         if (row.setup != kNowhere) {
             const std::wstring folder = row.setup == kFirst ? kSupport : kExtra;
@@ -309,7 +317,7 @@ TEST_F(DependenciesTest, DirectXIsFoundDownloadedOrLeftOutAndTheInstallGoesOn)
         EXPECT_EQ(Has(run.statuses, L"Installing DirectX components..."), row.runs);
         // The setup placed the library, and only the setup.
         EXPECT_EQ(Exists(SystemDll()), row.runs || row.dllPresent);
-        EXPECT_EQ(Exists(kSupport + kSetupName), row.setup == kFirst || row.downloads);
+        EXPECT_EQ(Exists(kSupport + kSetupName), row.setup == kFirst || row.downloads || row.targetBlocked);
         EXPECT_EQ(Has(run.statuses, L"Downloading DirectX components from server..."),
                   row.downloads || !row.error.empty());
         if (row.downloads) {
