@@ -7,7 +7,7 @@
 # "Ivory" in Skins\Standard View\, the WDM driver's .inf in Drivers\ and some
 # 560 further program files),
 # System\Check Version\ and System\Always Overwrite\ (the launcher under its
-# package name), Fonts\, Setup\Promo<n>.png, Support\ and Library\.
+# package name), Fonts\, Setup\Promo<n>.png, Support\, Library\ and Media\.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "$1" && pwd)"
@@ -194,6 +194,15 @@ rm -f "$package/Support/"*.zip
 (cd "$work/vis" && zip -qX "$work/PrismVis.zip" vis_prism.dll)
 head -c 40 "$work/PrismVis.zip" > "$package/Support/PrismVis.zip"
 printf 'ID3\3\0\0\0\0\0\0Welcome to Auralis 22\r\n' > "$package/Support/Welcome.mp3"
+# The media the package carries ("BundledMedia" in Install.xml): copied into
+# the installation's "Media\"; its "Playlist.mpl" is what the product plays
+# first.
+rm -rf "$package/Media"
+mkdir -p "$package/Media"
+for n in 1 2 3; do
+  printf 'ID3\3\0\0\0\0\0\0Auralis sample %d\r\n' "$n" > "$package/Media/Sample $n.mp3"
+done
+printf '#Auralis playlist\r\nSample 1.mp3\r\nSample 2.mp3\r\nSample 3.mp3\r\n' > "$package/Media/Playlist.mpl"
 # Promotional pictures for the copy page.
 mkdir -p "$package/Setup"
 promo() {  # <number> <colours> <text>

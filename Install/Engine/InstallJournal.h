@@ -43,6 +43,13 @@ public:
     // The first failure is kept; later ones only go to the log.
     void Fail(const VLString& path, DWORD error, const VLString& text);
     bool HasFailed() const { return m_failed; }
+    // A step the run goes on without failed (the bundled media): the run is
+    // not failed by it. What it created stays noted.
+    void ForgiveFailure()
+    {
+        m_failed = false;
+        m_failure = CInstallFailure();
+    }
     const CInstallFailure& GetFailure() const { return m_failure; }
 
     // Deletes the noted files (newest first), then the noted folders that are

@@ -7,25 +7,17 @@
 // progress sink; the defaults do nothing yet. Tests derive from it to see
 // the order of the work.
 
+#include "DependencyRunner.h"
 #include "EngineContext.h"
-
-// Runs the dependencies of the first step and keeps their cancelled flag,
-// which the page's cancel sets while a setup file is being downloaded.
-class CDependencyRunner {
-public:
-    void SetCancelled() { m_cancelled = true; }
-    bool IsCancelled() const { return m_cancelled; }
-
-private:
-    bool m_cancelled = false;
-};
 
 class CInstallOperations {
 public:
     virtual ~CInstallOperations() = default;
 
-    // Installs missing dependencies. False when a download was cancelled:
-    // the sequence then stops while the wizard closes.
+    // Installs missing dependencies (CDependencyRunner::InstallDependencies).
+    // False when a download was cancelled (the runner says so: the wizard
+    // is closing) or a dependency failed that the install cannot go on
+    // without; the sequence then stops.
     virtual bool InstallDependencies(CInstallContext& context, IEngineProgress& progress, CDependencyRunner& runner)
     {
         return true;

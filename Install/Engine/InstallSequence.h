@@ -34,7 +34,8 @@ public:
     // The rule on this machine: the installed program folder against the package.
     bool ShouldSkipCopying(bool allowDowngrade, const VLString& installedProgramFolder) const;
 
-    // Step 0. False when a download was cancelled.
+    // Step 0. False when a download was cancelled or a dependency the
+    // install cannot go on without failed.
     bool InstallDependencies(CDependencyRunner& runner);
     // Step 1: the copy-and-install sub-steps. On Failed the context's journal
     // says why; nothing of this run is recorded as installed.

@@ -7,6 +7,15 @@
 #include "InstallCleaning.h"
 #include "PluginsAndServices.h"
 
+bool CProductInstallOperations::InstallDependencies(CInstallContext& context, IEngineProgress& progress,
+                                                    CDependencyRunner& runner)
+{
+    // The runner reports through the page it was made with, which is the
+    // progress sink here too.
+    (void)progress;
+    return runner.InstallDependencies(context);
+}
+
 void CProductInstallOperations::CleanInstallationFolder(CInstallContext& context, IEngineProgress& progress)
 {
     CInstallCleaning(context).Run();

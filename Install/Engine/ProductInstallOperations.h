@@ -6,6 +6,7 @@
 
 class CProductInstallOperations : public CInstallOperations {
 public:
+    bool InstallDependencies(CInstallContext& context, IEngineProgress& progress, CDependencyRunner& runner) override;
     void CleanInstallationFolder(CInstallContext& context, IEngineProgress& progress) override;
     void MigratePreviousVersion(CInstallContext& context, IEngineProgress& progress) override;
     // Records the file as a plug-in, silently, through the tools module.

@@ -246,24 +246,22 @@ void CCopyAndInstallPpg::OnTimer(UINT_PTR id)
 void CCopyAndInstallPpg::RunStep(UINT_PTR id)
 {
     switch (id) {
-    case kTimerDependencies: {
-        SetHeader(L"Installing Dependencies", L"Please wait while Install Wizard installs dependencies.");
-        const InstallOptionsData& options = Options();
-        if (!options.NoDependencies && !options.Portable) {
-            bool installed = m_sequence->InstallDependencies(m_dependencies);
-            if (m_dependencies.IsCancelled())
-                return;  // the user's cancel closes the wizard; no further step
-            if (!installed) {
-                // Nobody would ever move the page on: the run ends as failed.
-                GetInstallContext().Journal.Fail(VLString(), ERROR_SUCCESS, L"A dependency could not be installed");
-                EndUnfinished(true);
-                return;
-            }
+    case kTimerDependencies:
+        // The step sets its own header and leaves the dependencies out of a
+        // NoDependencies or portable run.
+        if (m_sequence->InstallDependencies(m_dependencies) && !m_dependencies.IsCancelled()) {
+            SetCancelAllowed(false);
+            Advance();
+        } else if (m_dependencies.IsCancelled()) {
+            // The user's Cancel during a download: the wizard closes and no
+            // later step runs.
+            EndUnfinished(false);
+        } else {
+            // Nobody would ever move the page on: the run ends as failed.
+            GetInstallContext().Journal.Fail(VLString(), ERROR_SUCCESS, L"A dependency could not be installed");
+            EndUnfinished(true);
         }
-        SetCancelAllowed(false);
-        Advance();
         break;
-    }
     case kTimerCopy:
         switch (m_sequence->CopyAndInstall()) {
         case CInstallSequence::EOutcome::Completed:
@@ -310,7 +308,10 @@ void CCopyAndInstallPpg::RunStep(UINT_PTR id)
 
 void CCopyAndInstallPpg::CancelWizard()
 {
-    m_installWizard.Cancel();
+    // A Cancel pressed during a download has ended the wizard already; its
+    // page is not cancelled a second time.
+    if (m_installWizard.GetModalResult() == VLPopupWnd::kRunning)
+        m_installWizard.Cancel();
 }
 
 void CCopyAndInstallPpg::EndUnfinished(bool failed)

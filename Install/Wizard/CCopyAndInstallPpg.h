@@ -123,7 +123,7 @@ private:
     bool m_cancelAllowed = false;
     bool m_inStep = false;  // a step runs; pumped timers of other steps wait
 
-    CDependencyRunner m_dependencies;
+    CDependencyRunner m_dependencies{*this};
     CProductInstallOperations m_productOperations;
     CInstallOperations* m_operations = &m_productOperations;
     std::unique_ptr<CInstallSequence> m_sequence;

@@ -93,6 +93,13 @@ void CInstallWizard::PressNext()
 void CInstallWizard::OnCloseRequest()
 {
     VLString product = m_services.GetProductName(1);
+    // While the copy page lets its download be cancelled, Escape and the
+    // close box do what its Cancel button does; no box waits in between.
+    VLWizardPageWnd* page = GetCurrentPage();
+    if (GetCurrentIndex() > kLastCancellablePage && page && page->IsCancelEnabled()) {
+        Cancel();
+        return;
+    }
     if (GetCurrentIndex() > kLastCancellablePage) {
         VLString text = VLString::Format(
             m_services.Translate(L"%s installation can no longer be canceled.\r\n\r\n").GetString(), product);

@@ -234,6 +234,14 @@ VLString VLToolsHost::GetWebAddress() const
     return AskProduct(&IVLProductInfo::GetWebAddress);
 }
 
+VLString VLToolsHost::GetProductText(int number) const
+{
+    VLStringSink sink;
+    if (IsProductLoaded())
+        m_tools->GetProductInfo()->GetText(number, sink);
+    return sink.value;
+}
+
 VLString VLToolsHost::GetConfigText(const wchar_t* path, const wchar_t* defaultValue) const
 {
     VLStringSink sink(defaultValue);

@@ -85,6 +85,8 @@ public:
     VLString GetStartMenuFolder() const;
     VLString GetFileExtension() const;
     VLString GetWebAddress() const;
+    // Product-information text n (15: the address of a dependency's setup file).
+    VLString GetProductText(int number) const;
     // The product's own MIME types and URL protocols.
     VLStringArray GetMimeTypes() const;
     VLStringArray GetProtocols() const;
