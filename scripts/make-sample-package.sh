@@ -146,6 +146,11 @@ rm -f "$package/Support/"*.zip
 (cd "$work/vis" && zip -qX "$work/PrismVis.zip" vis_prism.dll)
 head -c 40 "$work/PrismVis.zip" > "$package/Support/PrismVis.zip"
 printf 'ID3\3\0\0\0\0\0\0Welcome to Auralis 22\r\n' > "$package/Support/Welcome.mp3"
+# The default library and settings the first install copies into the
+# product's application data ("Library\Settings\" is imported, not copied):
+# laid out afresh, so nothing of an earlier layout stays.
+rm -rf "$package/Library"
+cp -r "$sample/Library" "$package/Library"
 # Promotional pictures for the copy page.
 mkdir -p "$package/Setup"
 promo() {  # <number> <colours> <text>
