@@ -203,6 +203,11 @@ for n in 1 2 3; do
   printf 'ID3\3\0\0\0\0\0\0Auralis sample %d\r\n' "$n" > "$package/Media/Sample $n.mp3"
 done
 printf '#Auralis playlist\r\nSample 1.mp3\r\nSample 2.mp3\r\nSample 3.mp3\r\n' > "$package/Media/Playlist.mpl"
+# The default library and settings the first install copies into the
+# product's application data ("Library\Settings\" is imported, not copied):
+# laid out afresh, so nothing of an earlier layout stays.
+rm -rf "$package/Library"
+cp -r "$sample/Library" "$package/Library"
 # Promotional pictures for the copy page.
 mkdir -p "$package/Setup"
 promo() {  # <number> <colours> <text>

@@ -1,6 +1,7 @@
 #include "ProductInstallOperations.h"
 
 #include "CInstallWAPlugin.h"
+#include "DefaultLibraryAndSettings.h"
 #include "PreviousVersionMigration.h"
 #include "VLProcessRecord.h"
 
@@ -19,6 +20,17 @@ bool CProductInstallOperations::InstallDependencies(CInstallContext& context, IE
 void CProductInstallOperations::CleanInstallationFolder(CInstallContext& context, IEngineProgress& progress)
 {
     CInstallCleaning(context).Run();
+}
+
+void CProductInstallOperations::LoadDefaultLibraryAndSettings(CInstallContext& context, IEngineProgress& progress)
+{
+    // For a portable install the copy step has just pointed the process
+    // record at the destination's "Application Data\".
+    CDefaultLibraryAndSettings library(
+        context, progress,
+        CPreviousVersionMigration::ProductAppDataFolder(VLProcessRecord::Get().GetAppDataFolder(),
+                                                        context.Product.NameForm3));
+    library.LoadDefaultLibraryAndSettings();
 }
 
 void CProductInstallOperations::MigratePreviousVersion(CInstallContext& context, IEngineProgress& progress)

@@ -8,6 +8,8 @@ class CProductInstallOperations : public CInstallOperations {
 public:
     bool InstallDependencies(CInstallContext& context, IEngineProgress& progress, CDependencyRunner& runner) override;
     void CleanInstallationFolder(CInstallContext& context, IEngineProgress& progress) override;
+    // The package's default library and settings, into the product instance's application data.
+    void LoadDefaultLibraryAndSettings(CInstallContext& context, IEngineProgress& progress) override;
     void MigratePreviousVersion(CInstallContext& context, IEngineProgress& progress) override;
     // Records the file as a plug-in, silently, through the tools module.
     void InstallWinampPlugin(CInstallContext& context, IEngineProgress& progress, const VLString& path) override;

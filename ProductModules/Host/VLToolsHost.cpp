@@ -320,6 +320,12 @@ bool VLToolsHost::MoveSection(const wchar_t* from, const wchar_t* to, int scope)
            m_tools->GetSettings()->MoveSection(from, to, scope);
 }
 
+bool VLToolsHost::ImportDefaultSettings(const VLString& folder) const
+{
+    return m_tools != nullptr && m_tools->GetSettings() != nullptr &&
+           m_tools->GetSettings()->ImportDefaults(folder.GetString());
+}
+
 VLSettingsSection VLToolsHost::OpenRegistryKey(HKEY root, const wchar_t* path, bool create) const
 {
     if (m_tools == nullptr || m_tools->GetSettings() == nullptr)

@@ -108,6 +108,9 @@ public:
     VLSettingsSection OpenExistingSection(const wchar_t* path, int scope) const;
     // Moves a section with everything below it (IVLSettings::MoveSection).
     bool MoveSection(const wchar_t* from, const wchar_t* to, int scope) const;
+    // Imports the default settings files of folder into the user's settings
+    // (IVLSettings::ImportDefaults); false without a settings store.
+    bool ImportDefaultSettings(const VLString& folder) const;
     // A registry key through the module's registry-key service; created
     // when missing only with create.
     VLSettingsSection OpenRegistryKey(HKEY root, const wchar_t* path, bool create = false) const;

@@ -115,6 +115,30 @@ VLString VLPath::NormalizeFolder(const VLString& path)
     return AddTrailingBackslash(result);
 }
 
+VLString VLPath::RemoveInvalidCharacters(const VLString& path)
+{
+    const std::wstring text = VLToStd(path);
+    std::wstring kept;
+    kept.reserve(text.size());
+    size_t start = 0;
+    if (text.compare(0, 4, L"\\\\?\\") == 0) {
+        kept = L"\\\\?\\";
+        start = 4;
+    }
+    // The colon of a drive ("C:") right at the start of the path proper.
+    const size_t driveColon = start + 1;
+    const bool hasDrive = text.size() > driveColon && (text[start] | 0x20) >= L'a' && (text[start] | 0x20) <= L'z';
+    for (size_t i = start; i < text.size(); ++i) {
+        const wchar_t ch = text[i];
+        if (ch < 0x20 || wcschr(L"*?\"<>|", ch))
+            continue;
+        if (ch == L':' && !(i == driveColon && hasDrive))
+            continue;
+        kept += ch;
+    }
+    return VLFromStd(kept);
+}
+
 VLString VLPath::CleanPath(const VLString& path)
 {
     std::wstring text = VLToStd(path);

@@ -24,6 +24,10 @@ public:
     // separators, doubled separators, invalid characters, a missing "\" after
     // the drive, and a length cap of 252 units.
     static VLString CleanPath(const VLString& path);
+    // Drops the characters no file or folder name may hold (code units below
+    // U+0020 and * ? " < > | :) and keeps the path's structure: separators
+    // ("\\" and "/"), the drive's colon and a leading "\\?\".
+    static VLString RemoveInvalidCharacters(const VLString& path);
     // "file://" addresses to paths, "/" to "\", "(Install Drive):" to the
     // installed product's drive, then the long-path rule.
     static VLString ToSystemPath(const VLString& path);

@@ -4,6 +4,8 @@
 // reached the destination.
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -19,10 +21,12 @@
 #include "StandinJournal.h"
 #include "ToolsModuleFixture.h"
 #include "VLProcessRecord.h"
+#include "VLReaderHost.h"
 #include "VLTestFiles.h"
 #include "VLTestPackages.h"
 #include "VLTestRegistry.h"
 #include "VLTestText.h"
+#include "WizardDriver.h"
 
 using namespace vltest;
 
@@ -674,4 +678,120 @@ TEST_F(CopyPageTest, PluginStepStatusTextsFollowThePackagesAndTheDriver)
         L"",
     };
     EXPECT_EQ(steps.statuses, want);
+}
+
+// The default library and settings through the page with the product's own
+// step: a new installation gets them in the user's application data, an
+// update does not, and a portable install over it gets them in the
+// destination's "Application Data\".
+TEST_F(CopyPageTest, DefaultLibraryForANewOrPortableInstallOnly)
+{
+    class LibrarySteps : public RecordingSteps {
+    public:
+        void LoadDefaultLibraryAndSettings(CInstallContext& context, IEngineProgress& progress) override
+        {
+            RecordingSteps::LoadDefaultLibraryAndSettings(context, progress);
+            CProductInstallOperations().LoadDefaultLibraryAndSettings(context, progress);
+        }
+    };
+    const std::wstring library = kPackage + L"Library\\";
+    MakeFolders(library + L"Settings\\");
+    ASSERT_TRUE(WriteBytes(library + L"Main Library.db", "default library"));
+    ASSERT_TRUE(WriteBytes(library + L"Settings\\Default.settings", "[Properties]\r\nVisualization=Prism\r\n"));
+    ASSERT_TRUE(WriteBytes(library + L"Settings\\TV Shared Settings.ini", "[TV]\r\n"));
+    // The tools module imports through the reader module.
+    ASSERT_TRUE(VLReaderHost::Get().Load(BuildPath(L"ProductModules\\").c_str()));
+    wchar_t appData[MAX_PATH] = {};
+    ASSERT_TRUE(::SHGetSpecialFolderPathW(nullptr, appData, CSIDL_APPDATA, FALSE));
+    const std::wstring userData = std::wstring(appData) + L"\\Velmora Labs\\Auralis 22\\";
+    const std::wstring portable = kRoot + L"Portable\\";
+    const std::wstring properties = std::wstring(kWizardTestSettingsKey) + L"\\Properties";
+    DeleteTree(userData);
+    DeleteTree(portable);
+
+    {
+        InstallOptionsData options;
+        options.LibraryFolder = library.c_str();
+        LibrarySteps steps;
+        ASSERT_EQ(RunSilent(options, steps).result, 1);
+        EXPECT_EQ(ReadBytes(userData + L"Library\\Main Library.db"), "default library");
+        EXPECT_TRUE(Exists(userData + L"Library\\Clone.flg"));
+        EXPECT_FALSE(Exists(userData + L"Library\\Settings"));
+        EXPECT_TRUE(Exists(userData + L"Settings\\TV Shared Settings.ini"));
+        EXPECT_EQ(ReadRegText(HKEY_CURRENT_USER, properties, L"Visualization"), L"Prism");
+    }
+    DeleteTree(userData);
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, properties.c_str());
+    {
+        SCOPED_TRACE("update");
+        InstallOptionsData options;
+        options.AllowDowngrade = true;  // copied again, library step included
+        options.LibraryFolder = library.c_str();
+        LibrarySteps steps;
+        ASSERT_EQ(RunSilent(options, steps).result, 1);
+        EXPECT_TRUE(options.ExistingInstall);
+        EXPECT_EQ(steps.events.size(), 6u);
+        EXPECT_FALSE(Exists(userData + L"Library"));
+        EXPECT_FALSE(Exists(userData + L"Settings"));
+        EXPECT_EQ(ReadRegText(HKEY_CURRENT_USER, properties, L"Visualization"), L"<missing>");
+    }
+    {
+        SCOPED_TRACE("portable over it");
+        // Portable installs are offered with feature 173, and only through
+        // the pages: the destination page has no default for them.
+        const std::string xml = ReadBytes(kPackage + L"Install.xml");
+        std::string portableXml = xml;
+        portableXml.replace(portableXml.find("<Features></Features>"), 21, "<Features>173</Features>");
+        ASSERT_TRUE(WriteBytes(kPackage + L"Install.xml", portableXml));
+        // The module reads Install.xml once, when it loads its product.
+        s_toolsModule.Unload();
+        ASSERT_TRUE(s_toolsModule.Load(kPackage)) << s_toolsModule.Error();
+
+        InstallOptionsData options;
+        options.AllowDowngrade = true;
+        options.LibraryFolder = library.c_str();
+        LibrarySteps steps;
+        int result = 0;
+        {
+            CWizardServices services(s_toolsModule.Tools(), kPackage.c_str());
+            CInstallWizard wizard(services, options);
+            wizard.GetCopyAndInstallPage().SetInstallOperations(&steps);
+            EXPECT_TRUE(wizard.Create());
+            const HWND w = wizard.GetHwnd();
+            std::thread driver([&] {
+                [&] {
+                    ASSERT_TRUE(WaitForPage(w, L"Welcome") && Click(w, L"Accept") && WaitForPage(w, L"Setup Type") &&
+                                Click(w, L"Custom") && Click(w, L"Next >") && WaitForButton(w, L"Portable install") &&
+                                Click(w, L"Portable install") && Click(w, L"Next >") &&
+                                WaitForPage(w, L"Destination Folder"))
+                        << Narrow(Header(w));
+                    ASSERT_TRUE(TypeFolder(w, portable.c_str()) && Click(w, L"Next >"));
+                    EXPECT_TRUE(WaitForPage(w, L"Install Complete", 60000) && Click(w, L"Finish"))
+                        << Narrow(Header(w));
+                }();
+                // Whatever is left running ends with 99.
+                ::PostMessageW(w, WM_COMMAND, MAKEWPARAM(VLWizardPopupWnd::kCommandEnd, 0), 99);
+            });
+            result = wizard.Run();
+            driver.join();
+        }
+        EXPECT_TRUE(WriteBytes(kPackage + L"Install.xml", xml));
+        s_toolsModule.Unload();
+        ASSERT_TRUE(s_toolsModule.Load(kPackage)) << s_toolsModule.Error();
+
+        EXPECT_EQ(result, 1);
+        EXPECT_TRUE(options.Portable);
+        EXPECT_TRUE(options.ExistingInstall);
+        const std::wstring portableData = portable + L"Application Data\\";
+        EXPECT_EQ(ReadBytes(portableData + L"Library\\Main Library.db"), "default library");
+        EXPECT_TRUE(Exists(portableData + L"Library\\Clone.flg"));
+        EXPECT_TRUE(Exists(portableData + L"Settings\\TV Shared Settings.ini"));
+        EXPECT_FALSE(Exists(userData + L"Library"));
+        EXPECT_EQ(ReadRegText(HKEY_CURRENT_USER, properties, L"Visualization"), L"Prism");
+    }
+    // The next run in this process is not portable.
+    VLProcessRecord::Get().SetPortable(false);
+    VLProcessRecord::Get().SetAppDataFolder(L"");
+    DeleteTree(library);
+    DeleteTree(portable);
 }

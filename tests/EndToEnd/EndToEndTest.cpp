@@ -133,6 +133,12 @@ TEST_F(EndToEndTest, SilentInstallPlacesEveryFileAndWritesTheRecords)
     ASSERT_TRUE(::CopyFileW(olderModule.c_str(), (system + L"VLCompat.dll").c_str(), FALSE));
     ASSERT_EQ(FileVersion(system + L"VLCompat.dll"), L"1.0.0.0");
 
+    // The default library goes where none is yet.
+    wchar_t appData[MAX_PATH] = {};
+    ASSERT_TRUE(::SHGetSpecialFolderPathW(nullptr, appData, CSIDL_APPDATA, FALSE));
+    const std::wstring productData = std::wstring(appData) + L"\\Velmora Labs\\Auralis 22\\";
+    DeleteTree(productData);
+
     EXPECT_EQ(RunSetup(L"/Silent /DistributorID ACME"), 0u);
 
     // Every program file of the package, in its place and whole.
@@ -209,6 +215,14 @@ TEST_F(EndToEndTest, SilentInstallPlacesEveryFileAndWritesTheRecords)
     const std::wstring installer = std::wstring(kSampleSettingsKey) + L"\\Installer";
     EXPECT_EQ(RegText(HKEY_CURRENT_USER, installer, L"Distributor ID"), L"ACME");
     EXPECT_EQ(RegText(HKEY_CURRENT_USER, installer, L"Install Directory"), kDestination);
+
+    // The package's default library, marked as a copy, and its default
+    // settings, whose run counter gave way to the install's own.
+    EXPECT_EQ(SizeOf(productData + L"Library\\Main Library.db"), SizeOf(kPackage + L"Library\\Main Library.db"));
+    EXPECT_EQ(SizeOf(productData + L"Library\\Clone.flg"), 0);
+    const std::wstring properties = std::wstring(kSampleSettingsKey) + L"\\Properties";
+    EXPECT_EQ(RegText(HKEY_CURRENT_USER, properties, L"Visualization"), L"Prism");
+    EXPECT_EQ(RegDwordOr(HKEY_CURRENT_USER, properties, L"Install - Number Runs Total", 99), 0u);
 
     // The default shortcuts of a silent run: the Start-menu folder and the
     // desktop (Quick Launch only before Windows Vista).

@@ -67,6 +67,22 @@ TEST(PathTest, CleanPath)
         EXPECT_EQ(Std(VLPath::CleanPath(c.in)), c.want) << "input: " << Std(c.in);
 }
 
+TEST(PathTest, RemoveInvalidCharactersKeepsSeparatorsAndTheDrive)
+{
+    const TextCase cases[] = {
+        {L"C:\\Users\\Me\\Settings\\", L"C:\\Users\\Me\\Settings\\"},
+        {L"C:\\Velmora Labs\\Auralis: <Live>|22?*\\Settings\\", L"C:\\Velmora Labs\\Auralis Live22\\Settings\\"},
+        {L"C:\\a\"b\tc\\", L"C:\\abc\\"},
+        {L"\\\\server\\share:x\\", L"\\\\server\\sharex\\"},  // no drive: every colon goes
+        {L"\\\\?\\C:\\long?\\", L"\\\\?\\C:\\long\\"},
+        {L"C:/a/b", L"C:/a/b"},
+        {L"1:\\x", L"1\\x"},  // not a drive letter
+        {L"", L""},
+    };
+    for (const TextCase& c : cases)
+        EXPECT_EQ(Std(VLPath::RemoveInvalidCharacters(c.in)), c.want) << "input: " << Std(c.in);
+}
+
 TEST(PathTest, CleanPathCapsLengthInTheLastNameKeepingItsExtension)
 {
     std::wstring longName(300, L'n');
