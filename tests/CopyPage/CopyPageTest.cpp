@@ -741,7 +741,9 @@ TEST_F(CopyPageTest, DefaultLibraryForANewOrPortableInstallOnly)
         // the pages: the destination page has no default for them.
         const std::string xml = ReadBytes(kPackage + L"Install.xml");
         std::string portableXml = xml;
-        portableXml.replace(portableXml.find("<Features></Features>"), 21, "<Features>173</Features>");
+        const size_t features = portableXml.find("</Features>");
+        ASSERT_NE(features, std::string::npos);
+        portableXml.insert(features, ";173");
         ASSERT_TRUE(WriteBytes(kPackage + L"Install.xml", portableXml));
         // The module reads Install.xml once, when it loads its product.
         s_toolsModule.Unload();
