@@ -86,11 +86,13 @@ for dpi in 96 144; do
   shot_prefix=""
 
   # A failed install's box: a folder stands where a program file must go, so
-  # its copy fails (and the run removes what it copied).
+  # its copy fails (and the run removes what it copied). Not below "Data\":
+  # the cleaning step removes the installation's data folders first.
   rm -rf "$failing"
   cp -a "$package" "$failing"
-  echo "blocked" >"$failing/Quenbox/Data/Blocked.dat"
-  mkdir -p "$state/prefix/drive_c/Program Files/Velmora Group/Auralis 22/Data/Blocked.dat"
+  installed="$state/prefix/drive_c/Program Files/Velmora Group/Auralis 22"
+  rm -f "$installed/Skins/Skin 1/Buttons/Element 1.dat"
+  mkdir -p "$installed/Skins/Skin 1/Buttons/Element 1.dat"
   timeout 300 "$root/scripts/wine-run.sh" "$state" "$failing/Setup.exe" /Upgrade >/dev/null 2>&1 &
   setup_pid=$!
   timeout 300 "$root/scripts/wine-run.sh" "$state" "$driver" "$winhandshake" failure &

@@ -11,15 +11,7 @@ bool VLSharedMemory::Open(const wchar_t* name, size_t size)
                                          name));
     if (!m_mapping)
         return false;
-    m_existed = ::GetLastError() == ERROR_ALREADY_EXISTS;
-    m_view.Reset(::MapViewOfFile(m_mapping.Get(), FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, size));
-    if (!m_view) {
-        Close();
-        return false;
-    }
-    m_name = name;
-    m_size = size;
-    return true;
+    return MapView(name, size, ::GetLastError() == ERROR_ALREADY_EXISTS);
 }
 
 bool VLSharedMemory::OpenExisting(const wchar_t* name, size_t size)
@@ -30,12 +22,17 @@ bool VLSharedMemory::OpenExisting(const wchar_t* name, size_t size)
     m_mapping.Reset(::OpenFileMappingW(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, name));
     if (!m_mapping)
         return false;
-    m_existed = true;
+    return MapView(name, size, true);
+}
+
+bool VLSharedMemory::MapView(const wchar_t* name, size_t size, bool existed)
+{
     m_view.Reset(::MapViewOfFile(m_mapping.Get(), FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, size));
     if (!m_view) {
         Close();
         return false;
     }
+    m_existed = existed;
     m_name = name;
     m_size = size;
     return true;

@@ -30,6 +30,8 @@ public:
     unsigned char* GetData() const { return static_cast<unsigned char*>(m_view.Get()); }
 
 private:
+    // Maps all of the open mapping; closes everything when that fails.
+    bool MapView(const wchar_t* name, size_t size, bool existed);
     VLString m_name;
     VLUniqueHandleObj m_mapping;
     VLUniqueView m_view;

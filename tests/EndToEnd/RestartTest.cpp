@@ -55,23 +55,6 @@ const std::vector<KeptPackage> kKeptPackages = {
     {L"Prism Vis", L"Prism Vis.qbp", L"0.9", L"PrismVis.zip", "vis_prism.dll"},
 };
 
-std::vector<std::wstring> ValueNames(HKEY root, const std::wstring& path)
-{
-    std::vector<std::wstring> names;
-    HKEY key = nullptr;
-    if (::RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return names;
-    wchar_t name[256];
-    for (DWORD i = 0;; ++i) {
-        DWORD length = 256;
-        if (::RegEnumValueW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        names.push_back(name);
-    }
-    ::RegCloseKey(key);
-    return names;
-}
-
 }  // namespace
 
 TEST(RestartTest, ARestartAndTheNextLogonFinishTheInstall)
@@ -115,7 +98,7 @@ TEST(RestartTest, ARestartAndTheNextLogonFinishTheInstall)
               L"\"" + kDestination + L"PackageInstaller.exe\" \"/FinishInstall\"");
     for (const KeptPackage& package : kKeptPackages) {
         bool kept = false;
-        for (const std::wstring& name : ValueNames(HKEY_LOCAL_MACHINE, finalize))
+        for (const std::wstring& name : RegValueNames(HKEY_LOCAL_MACHINE, finalize))
             kept |= RegText(HKEY_LOCAL_MACHINE, finalize, name.c_str()) == L"|" + staging + package.file;
         EXPECT_TRUE(kept) << Narrow(package.name) << " is not kept for the completion";
         EXPECT_TRUE(Exists(staging + package.file));
@@ -156,7 +139,7 @@ TEST(RestartTest, ARestartAndTheNextLogonFinishTheInstall)
     const std::wstring plugins = std::wstring(kSampleSettingsKey) + L"\\Plugins";
     for (const KeptPackage& package : kKeptPackages)
         EXPECT_EQ(RegText(HKEY_LOCAL_MACHINE, plugins, package.name), package.version) << Narrow(package.name);
-    EXPECT_TRUE(ValueNames(HKEY_LOCAL_MACHINE, finalize).empty());
+    EXPECT_TRUE(RegValueNames(HKEY_LOCAL_MACHINE, finalize).empty());
     EXPECT_EQ(RegText(HKEY_CURRENT_USER, kRunOnce, kRunOnceValue), L"<missing>");
     EXPECT_FALSE(Exists(staging));
     EXPECT_EQ(LastLine(NewestLog(L"Auralis 22 Completion *.log")).substr(13),

@@ -67,18 +67,7 @@ bool Put(const std::wstring& path, const std::string& bytes)
 
 std::vector<std::wstring> FinalizeValues()
 {
-    std::vector<std::wstring> names;
-    HKEY key = nullptr;
-    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kFinalize.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return names;
-    wchar_t name[256];
-    for (DWORD i = 0;; ++i) {
-        DWORD length = 256;
-        if (::RegEnumValueW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        names.push_back(name);
-    }
-    ::RegCloseKey(key);
+    std::vector<std::wstring> names = RegValueNames(HKEY_LOCAL_MACHINE, kFinalize);
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -53,4 +53,21 @@ bool KeyExists(HKEY root, const std::wstring& key)
     return true;
 }
 
+std::vector<std::wstring> RegValueNames(HKEY root, const std::wstring& key)
+{
+    std::vector<std::wstring> names;
+    HKEY opened = nullptr;
+    if (::RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
+        return names;
+    wchar_t name[256];
+    for (DWORD i = 0;; ++i) {
+        DWORD length = 256;
+        if (::RegEnumValueW(opened, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        names.push_back(name);
+    }
+    ::RegCloseKey(opened);
+    return names;
+}
+
 }  // namespace vltest

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace vltest {
 
@@ -21,5 +22,8 @@ DWORD RegDwordOr(HKEY root, const std::wstring& key, const wchar_t* name, DWORD 
 // "dword:<n>" or "<type n>". `view` is 0, KEY_WOW64_64KEY or KEY_WOW64_32KEY.
 std::wstring RegValue(HKEY root, const std::wstring& key, const wchar_t* name, REGSAM view = 0);
 bool KeyExists(HKEY root, const std::wstring& key);
+// The names of the key's values in the order the registry lists them; none
+// when the key is missing.
+std::vector<std::wstring> RegValueNames(HKEY root, const std::wstring& key);
 
 }  // namespace vltest
