@@ -7,6 +7,21 @@
 #include <cstring>
 #include <cwchar>
 
+namespace {
+
+// Copies count characters and returns the end. Nothing is copied for a
+// count of 0: the source may then be null (no prefix, an empty
+// replacement), and memcpy from null is undefined even for 0 bytes.
+wchar_t* CopyChars(wchar_t* out, const wchar_t* source, int count)
+{
+    if (count <= 0)
+        return out;
+    std::memcpy(out, source, sizeof(wchar_t) * count);
+    return out + count;
+}
+
+}  // namespace
+
 int VLString::ReplaceMany(const wchar_t* const* patterns, const wchar_t* const* replacements, int count,
                           bool caseSensitive, bool keepMatch, const wchar_t* prefix, const wchar_t* suffix)
 {
@@ -71,23 +86,16 @@ int VLString::ReplaceMany(const wchar_t* const* patterns, const wchar_t* const* 
         wchar_t* out = result.GetBuffer(static_cast<int>(total), true, false);
         int from = 0;
         for (const VLStringReplaceHit& h : hits) {
-            std::memcpy(out, m_pch + from, sizeof(wchar_t) * (h.position - from));
-            out += h.position - from;
-            std::memcpy(out, prefix, sizeof(wchar_t) * prefixLength);
-            out += prefixLength;
-            if (keepMatch) {
-                std::memcpy(out, m_pch + h.position, sizeof(wchar_t) * lengths[h.pattern]);
-                out += lengths[h.pattern];
-            } else if (replacements && replacements[h.pattern]) {
-                int n = static_cast<int>(wcslen(replacements[h.pattern]));
-                std::memcpy(out, replacements[h.pattern], sizeof(wchar_t) * n);
-                out += n;
-            }
-            std::memcpy(out, suffix, sizeof(wchar_t) * suffixLength);
-            out += suffixLength;
+            out = CopyChars(out, m_pch + from, h.position - from);
+            out = CopyChars(out, prefix, prefixLength);
+            if (keepMatch)
+                out = CopyChars(out, m_pch + h.position, lengths[h.pattern]);
+            else if (replacements && replacements[h.pattern])
+                out = CopyChars(out, replacements[h.pattern], static_cast<int>(wcslen(replacements[h.pattern])));
+            out = CopyChars(out, suffix, suffixLength);
             from = h.position + lengths[h.pattern];
         }
-        std::memcpy(out, m_pch + from, sizeof(wchar_t) * (GetLength() - from));
+        CopyChars(out, m_pch + from, GetLength() - from);
         result.ReleaseBuffer(static_cast<int>(total));
     }
     swap(result);

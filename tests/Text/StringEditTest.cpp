@@ -246,6 +246,15 @@ TEST(StringEdit, ReplaceManyOptions)
     EXPECT_EQ(t.ReplaceMany(pats, none, 1), 1);
     EXPECT_EQ(t, L"ac");
 
+    // Matches at both ends and side by side, an empty replacement and no
+    // prefix or suffix: every empty piece is left out, the rest joined.
+    VLString q(L"\"\"a\"b\"");
+    EXPECT_EQ(q.Replace(L"\"", L""), 4);
+    EXPECT_EQ(q, L"ab");
+    VLString quoted(L"say \"hi\"");
+    EXPECT_EQ(quoted.Replace(L"\"", L"\\\""), 2);
+    EXPECT_EQ(quoted, L"say \\\"hi\\\"");
+
     // Highlighting: keep the match, wrap it in prefix and suffix, no case.
     VLString h(L"Play the PLAYlist");
     const wchar_t* word[] = {L"play"};
