@@ -353,6 +353,16 @@ int wmain(int argc, wchar_t** argv)
         std::printf("cannot copy the tools module or the product document\n");
         return 1;
     }
+    // The product's file association catalogue, without which an install
+    // fails: the one beside the product document.
+    std::wstring resources = kPackage + L"Quenbox\\Data\\Default Resources\\";
+    std::wstring document = argv[2];
+    std::wstring catalogue = document.substr(0, document.rfind(L'\\') + 1) + L"Data\\Default Resources\\FileAssociations.xml";
+    MakeFolders(resources + L"FileAssociations.xml");
+    if (!::CopyFileW(catalogue.c_str(), (resources + L"FileAssociations.xml").c_str(), FALSE)) {
+        std::printf("cannot copy the file association catalogue beside the product document\n");
+        return 1;
+    }
     const char xml[] =
         "<?xml version=\"1.0\"?>\n<VLIC version=\"1.0\">\n"
         "<Installer><PromoCount>1</PromoCount><PromoMinimumMilliseconds>1000</PromoMinimumMilliseconds></Installer>\n"
