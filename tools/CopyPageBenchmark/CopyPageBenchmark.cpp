@@ -357,7 +357,8 @@ int wmain(int argc, wchar_t** argv)
     // fails: the one beside the product document.
     std::wstring resources = kPackage + L"Quenbox\\Data\\Default Resources\\";
     std::wstring document = argv[2];
-    std::wstring catalogue = document.substr(0, document.rfind(L'\\') + 1) + L"Data\\Default Resources\\FileAssociations.xml";
+    std::wstring catalogue =
+        document.substr(0, document.rfind(L'\\') + 1) + L"Data\\Default Resources\\FileAssociations.xml";
     MakeFolders(resources + L"FileAssociations.xml");
     if (!::CopyFileW(catalogue.c_str(), (resources + L"FileAssociations.xml").c_str(), FALSE)) {
         std::printf("cannot copy the file association catalogue beside the product document\n");
