@@ -139,8 +139,8 @@ CPlaceResult CFilePlacer::PlaceListedFile(const VLString& source, DWORD sourceAt
         return result;
 
     if (decision.Action == EPlaceDecision::Copy) {
-        // Asked on its own: only a file that was not there may count as made
-        // by this run (and be removed by a rollback).
+        // Asked before anything changes it: only a file that was not there
+        // may count as made by this run (and be removed by a rollback).
         DWORD earlier = TargetAttributes(target);
         bool existed = earlier != INVALID_FILE_ATTRIBUTES;
         if (m_useListing)
