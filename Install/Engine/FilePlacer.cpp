@@ -17,7 +17,15 @@ namespace {
 struct CListedFile {
     VLString Path;
     uint64_t Size;
+    DWORD Attributes;
 };
+
+// Attributes that a copy carries over from the source and that the placed
+// file must not keep (read-only, hidden, system...). The archive bit is the
+// file system's own mark of a written file.
+constexpr DWORD kKeptByCopyMask = ~static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL);
+// Attributes of an earlier target that refuse its delete or the copy over it.
+constexpr DWORD kRefusingMask = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
 // Every file below folder (which ends in a backslash): the files of a folder
 // in the order the folder lists them, then its sub-folders, so that the files
@@ -30,7 +38,7 @@ void ListFiles(const VLString& folder, std::vector<CListedFile>& files, uint64_t
             subFolders.push_back(finder.GetPath());
             continue;
         }
-        files.push_back({finder.GetPath(), finder.GetSize()});
+        files.push_back({finder.GetPath(), finder.GetSize(), finder.GetAttributes()});
         total += finder.GetSize();
     }
     for (const VLString& subFolder : subFolders)
@@ -84,8 +92,19 @@ bool CFilePlacer::EnsureFolderOf(const VLString& path)
     return true;
 }
 
+DWORD CFilePlacer::TargetAttributes(const VLString& target)
+{
+    return m_useListing ? m_listing.Attributes(target) : VLFileSystem::GetAttributes(target);
+}
+
 CPlaceResult CFilePlacer::PlaceFile(const VLString& source, const VLString& target, int mode,
                                     VLStringArray* registrationList)
+{
+    return PlaceListedFile(source, INVALID_FILE_ATTRIBUTES, target, mode, registrationList);
+}
+
+CPlaceResult CFilePlacer::PlaceListedFile(const VLString& source, DWORD sourceAttributes, const VLString& target,
+                                          int mode, VLStringArray* registrationList)
 {
     CPlaceResult result;
     CPlaceInput in;
@@ -107,18 +126,25 @@ CPlaceResult CFilePlacer::PlaceFile(const VLString& source, const VLString& targ
     }
 
     // 2. The media server holds its program open while it runs.
-    if (target.EndsWith(L"HovanServer.exe", false) && VLFileSystem::FileExists(target) && m_context.Runner)
+    if (target.EndsWith(L"HovanServer.exe", false) && VLFileSystem::FileExists(target) && m_context.Runner) {
         m_context.Runner->RunAndWait(target, L"stop", 0);
+        m_listing.Clear();  // another program ran: the listing vouches for nothing
+    }
 
+    // The version of a target known to be missing is not asked.
+    in.TargetMissing = m_useListing && m_listing.KnownMissing(target);
     CPlacementDecision decision = VLDecidePlacement(in, *m_versions);
     result.Decision = decision.Action;
     if (decision.Action == EPlaceDecision::Skip64BitOn32 || decision.Action == EPlaceDecision::LeaveCoreModule)
         return result;
 
     if (decision.Action == EPlaceDecision::Copy) {
-        // Asked on its own: only a file that was not there may count as made
-        // by this run (and be removed by a rollback).
-        bool existed = VLFileSystem::GetAttributes(target) != INVALID_FILE_ATTRIBUTES;
+        // Asked before anything changes it: only a file that was not there
+        // may count as made by this run (and be removed by a rollback).
+        DWORD earlier = TargetAttributes(target);
+        bool existed = earlier != INVALID_FILE_ATTRIBUTES;
+        if (m_useListing)
+            m_listing.Forget(target);  // changed below, whatever happens
         // The earlier copy goes only when the new one can be read, so a
         // package file that cannot be read costs the installation nothing.
         if (existed && !IsReadableSource(source)) {
@@ -132,14 +158,18 @@ CPlaceResult CFilePlacer::PlaceFile(const VLString& source, const VLString& targ
         if (existed) {
             // A read-only or hidden target would refuse the delete and the
             // copy; a failed delete shows in the copy.
-            VLFileSystem::SetAttributes(target, FILE_ATTRIBUTE_NORMAL);
+            if (earlier & kRefusingMask)
+                VLFileSystem::SetAttributes(target, FILE_ATTRIBUTE_NORMAL);
             VLFileSystem::RemoveFile(target);
         }
         if (VLFileSystem::CopyFileTo(source, target, true)) {
             result.Copied = true;
             if (!existed)
                 m_context.Journal.NoteCreatedFile(target);
-            VLFileSystem::SetAttributes(target, FILE_ATTRIBUTE_NORMAL);
+            // The copy gave the target the source's attributes: only those
+            // worth clearing (or unknown ones) cost a call.
+            if (sourceAttributes == INVALID_FILE_ATTRIBUTES || (sourceAttributes & kKeptByCopyMask))
+                VLFileSystem::SetAttributes(target, FILE_ATTRIBUTE_NORMAL);
             if (mode & kModeFont)
                 ::AddFontResourceW(VLPath::ToSystemPath(target));
         } else {
@@ -159,6 +189,7 @@ CPlaceResult CFilePlacer::PlaceFile(const VLString& source, const VLString& targ
                 result.Failed = true;
                 return result;
             }
+            m_listing.Clear();  // replacement and staging write files of their own
             CCopyFailureOutcome failure = VLDecideCopyFailure(ReplaceAtRestart(source, target), source, target);
             result.Deferred = failure.Deferred;
             if (failure.SetRestartRequired && m_context.Deferred.RestartRequired)
@@ -186,6 +217,8 @@ CPlaceResult CFilePlacer::PlaceFile(const VLString& source, const VLString& targ
     result.Registration =
         VLDecideRegistration(source, result.Deferred, decision.Is64BitFile, registrationList != nullptr);
     RunRegistration(result.Registration, target, registrationList);
+    if (result.Registration == ERegistration::RegSvr32x64 || result.Registration == ERegistration::InProcess)
+        m_listing.Clear();  // registration code ran and may have written files
     return result;
 }
 
@@ -231,12 +264,19 @@ bool CFilePlacer::CopyFolder(int mode, IEngineProgress* progress, const VLString
     }
     uint64_t done = 0;
     const int sourceLength = source.GetLength();
+    // Nothing but this copy writes the targets meanwhile: one listing per
+    // destination folder answers for all of its files.
+    m_listing.Clear();
+    m_useListing = true;
     for (size_t i = 0; i < files.size(); ++i) {
         if (progress)
             progress->PumpMessages();
         const CListedFile& file = files[i];
-        if (PlaceFile(file.Path, target + file.Path.Mid(sourceLength), mode, registrationList).Failed)
+        if (PlaceListedFile(file.Path, file.Attributes, target + file.Path.Mid(sourceLength), mode, registrationList)
+                .Failed) {
+            m_useListing = false;
             return false;  // the install fails at once; nothing more is copied
+        }
         done += file.Size;
         // A folder of empty files advances by file count instead of bytes.
         int now = total ? static_cast<int>(done * 100 / total) : static_cast<int>((i + 1) * 100 / files.size());
@@ -248,6 +288,8 @@ bool CFilePlacer::CopyFolder(int mode, IEngineProgress* progress, const VLString
             progress->PumpMessages();
         }
     }
+    m_useListing = false;
+    m_listing.Clear();
     return true;
 }
 

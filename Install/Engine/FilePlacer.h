@@ -6,6 +6,7 @@
 
 #include "EngineContext.h"
 #include "FileVersions.h"
+#include "FolderListing.h"
 #include "PlacementRules.h"
 
 struct CPlaceResult {
@@ -61,6 +62,13 @@ public:
                             VLStringArray* registrationList);
 
 private:
+    // PlaceFile with what the folder copy already knows of the source: its
+    // attributes from the package listing (INVALID_FILE_ATTRIBUTES: unknown).
+    CPlaceResult PlaceListedFile(const VLString& source, DWORD sourceAttributes, const VLString& target, int mode,
+                                 VLStringArray* registrationList);
+    // The target's attributes: from the folder listing during a folder copy,
+    // else asked of the system.
+    DWORD TargetAttributes(const VLString& target);
     // Creates the folder of path unless it was the last one made.
     bool EnsureFolderOf(const VLString& path);
     VLString StagedPathFor(const VLString& source, bool unique) const;
@@ -75,4 +83,6 @@ private:
     IFileVersionSource* m_versions;
     VLString m_x64Folder;   // destination + "x64\": the 64-bit files
     VLString m_lastFolder;  // the folder created last: files of one folder come together
+    CFolderListing m_listing;
+    bool m_useListing = false;  // inside CopyFolder
 };

@@ -4,7 +4,12 @@
 
 bool CWindowsFileVersions::Available()
 {
-    return CVersionInfo::AreVersionFunctionsAvailable();
+    if (m_available < 0) {
+        m_available = CVersionInfo::AreVersionFunctionsAvailable() ? 1 : 0;
+        if (m_available)
+            m_module.Reset(::LoadLibraryW(L"Version.dll"));
+    }
+    return m_available == 1;
 }
 
 uint64_t CWindowsFileVersions::Version(const VLString& path)

@@ -68,11 +68,14 @@ CPlacementDecision VLDecidePlacement(const CPlaceInput& in, IFileVersionSource& 
         out.Action = EPlaceDecision::LeaveCoreModule;
     else if (in.Mode != kModeCheckVersion || !VLIsVersionCheckedPath(*in.Source) || !versions.Available())
         out.Action = EPlaceDecision::Copy;
-    else
+    else {
         // Unsigned: a missing target (0) loses against any versioned source,
-        // and a source without a version (0) never replaces anything.
-        out.Action = versions.Version(*in.Source) > versions.Version(*in.Target) ? EPlaceDecision::Copy
-                                                                                 : EPlaceDecision::KeepExisting;
+        // and a source without a version (0) never replaces anything, so the
+        // target's version is read only when it can matter.
+        uint64_t source = versions.Version(*in.Source);
+        bool newer = source != 0 && (in.TargetMissing || source > versions.Version(*in.Target));
+        out.Action = newer ? EPlaceDecision::Copy : EPlaceDecision::KeepExisting;
+    }
     return out;
 }
 

@@ -56,6 +56,7 @@ struct CPlaceInput {
     int Mode = kModeAlwaysOverwrite;
     const VLString* X64Folder = nullptr;  // destination + "x64\", made once per run
     bool Is64BitWindows = false;
+    bool TargetMissing = false;  // known to be missing: its version is not asked
 };
 
 struct CPlacementDecision {

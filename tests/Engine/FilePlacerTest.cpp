@@ -328,6 +328,47 @@ TEST(FilePlacer, CopyFolderPlacesTreeWithProgressByBytes)
     }
 }
 
+// The folder copy reads each destination folder once: earlier targets are
+// found whatever their case and attributes, replaced and cleared; a
+// read-only package file leaves no read-only copy; only the files the copy
+// made count as made by it.
+TEST(FilePlacer, CopyFolderOverEarlierFiles)
+{
+    CEngineFixture f;
+    VLString quenbox = f.Installer + L"Quenbox\\";
+    WriteTextFile(quenbox + L"Locked.txt", "new locked");
+    WriteTextFile(quenbox + L"Plain.txt", "new plain");
+    WriteTextFile(quenbox + L"Fresh.txt", "new fresh");
+    WriteTextFile(quenbox + L"Skins\\Pressed.txt", "new pressed");
+    ASSERT_TRUE(::SetFileAttributesW(quenbox + L"Skins\\Pressed.txt", FILE_ATTRIBUTE_READONLY));
+    WriteTextFile(f.Destination + L"LOCKED.TXT", "old locked");
+    ASSERT_TRUE(::SetFileAttributesW(f.Destination + L"LOCKED.TXT", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    WriteTextFile(f.Destination + L"plain.txt", "old plain");
+    WriteTextFile(f.Destination + L"Skins\\Other.txt", "other");
+
+    CRecordingProgress progress;
+    CFilePlacer placer(f.Context);
+    ASSERT_TRUE(placer.CopyFolder(kModeAlwaysOverwrite, &progress, f.Destination, quenbox, nullptr));
+    const struct {
+        const wchar_t* name;
+        const char* text;
+    } placed[] = {{L"Locked.txt", "new locked"},
+                  {L"Plain.txt", "new plain"},
+                  {L"Fresh.txt", "new fresh"},
+                  {L"Skins\\Pressed.txt", "new pressed"}};
+    for (const auto& p : placed) {
+        EXPECT_EQ(ReadTextFile(f.Destination + p.name), p.text) << p.name;
+        DWORD attributes = ::GetFileAttributesW(f.Destination + p.name);
+        EXPECT_EQ(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), 0u) << p.name;
+    }
+    f.Context.Journal.Rollback();
+    EXPECT_FALSE(VLFileSystem::FileExists(f.Destination + L"Fresh.txt"));
+    EXPECT_FALSE(VLFileSystem::FileExists(f.Destination + L"Skins\\Pressed.txt"));
+    EXPECT_TRUE(VLFileSystem::FileExists(f.Destination + L"Locked.txt"));
+    EXPECT_TRUE(VLFileSystem::FileExists(f.Destination + L"Plain.txt"));
+    EXPECT_EQ(ReadTextFile(f.Destination + L"Skins\\Other.txt"), "other");
+}
+
 // A folder whose files are all empty still ends at 100.
 TEST(FilePlacer, CopyFolderOfEmptyFilesEndsAtHundred)
 {

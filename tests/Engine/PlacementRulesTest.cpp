@@ -3,7 +3,9 @@
 #include "EngineTestSupport.h"
 #include "PlacementRules.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -12,10 +14,16 @@ public:
     bool Available() override { return m_available; }
     uint64_t Version(const VLString& path) override
     {
+        m_asked.push_back(Str(path));
         auto it = m_versions.find(Str(path));
         return it == m_versions.end() ? 0 : it->second;
     }
+    bool Asked(const VLString& path) const
+    {
+        return std::find(m_asked.begin(), m_asked.end(), Str(path)) != m_asked.end();
+    }
     bool m_available = true;
+    std::vector<std::wstring> m_asked;
     std::map<std::wstring, uint64_t> m_versions;
 };
 
@@ -89,6 +97,17 @@ TEST(PlacementRules, DecisionTable)
         in.X64Folder = &x64;
         in.Is64BitWindows = c.windows64;
         EXPECT_EQ(VLDecidePlacement(in, versions).Action, c.want) << Str(source) << " -> " << Str(target);
+        // A source without a version decides alone: the target is not read.
+        if (c.sourceVersion == 0)
+            EXPECT_FALSE(versions.Asked(target)) << Str(source);
+        if (c.targetVersion != 0)
+            continue;
+        // A target the folder listing shows missing decides the same
+        // without its version being asked.
+        versions.m_asked.clear();
+        in.TargetMissing = true;
+        EXPECT_EQ(VLDecidePlacement(in, versions).Action, c.want) << "missing " << Str(target);
+        EXPECT_FALSE(versions.Asked(target)) << "missing " << Str(target);
     }
 }
 

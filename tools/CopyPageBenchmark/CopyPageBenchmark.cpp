@@ -9,9 +9,12 @@
 // to the next status. While it runs a second thread sends the wizard an empty
 // message every 2 ms: the longest wait for an answer is the longest time the
 // window did not pump. Prints figures; it is not a test.
-//   CopyPageBenchmark.exe <tools module> <product document> [rounds [Setup.exe]]
+//   CopyPageBenchmark.exe <tools module> <product document> [rounds [Setup.exe
+//                         [NSIS installer with the tree, without it]]]
+//   CopyPageBenchmark.exe --tree <folder>   (writes only the tree)
 // With Setup.exe it also runs the real installer silently on the same package
-// and samples its working set from outside.
+// and samples its working set from outside; with the two NSIS installers it
+// pairs Setup.exe /Silent against them (PairWithNsis).
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -42,6 +45,8 @@ const std::wstring kFloorTarget = kRoot + L"Floor\\";
 constexpr int kFolders = 60;
 constexpr int kFiles = 2000;
 constexpr unsigned long long kTotalBytes = 100ull * 1024 * 1024;
+// The promotion's configured minimum time: a silent run waits it out.
+constexpr int kPromotionMilliseconds = 1000;
 
 double Now()
 {
@@ -62,7 +67,7 @@ struct SourceFile {
 
 // 2,000 files in 60 folders (three levels deep), about 100 MB, sizes spread
 // from a few hundred bytes to a few hundred kilobytes.
-std::vector<SourceFile> MakeTree()
+std::vector<SourceFile> MakeTree(const std::wstring& quenbox)
 {
     std::vector<SourceFile> files;
     std::vector<char> block(400 * 1024, 'q');
@@ -78,7 +83,7 @@ std::vector<SourceFile> MakeTree()
         total += size;
     }
     for (const SourceFile& f : files) {
-        std::wstring path = kPackage + L"Quenbox\\" + f.relative;
+        std::wstring path = quenbox + f.relative;
         MakeFolders(path);
         WriteBytes(path, block.data(), f.size);
     }
@@ -323,6 +328,100 @@ void MeasureSetup(const wchar_t* setupExe)
                 peak);
 }
 
+struct ProcessRun {
+    double seconds = -1;  // -1: did not start
+    unsigned long exitCode = 0;
+    double peakMB = 0;
+};
+
+// One installer run from start to exit, with the peak working set Windows
+// keeps for it.
+ProcessRun RunInstaller(std::wstring command)
+{
+    ProcessRun run;
+    STARTUPINFOW startup{sizeof startup};
+    PROCESS_INFORMATION process{};
+    double start = Now();
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, kPackage.c_str(), &startup,
+                          &process))
+        return run;
+    while (::WaitForSingleObject(process.hProcess, 2) == WAIT_TIMEOUT) {
+        PROCESS_MEMORY_COUNTERS memory{sizeof memory};
+        if (::GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory))
+            run.peakMB = std::max(run.peakMB, memory.PeakWorkingSetSize / 1048576.0);
+    }
+    run.seconds = Now() - start;
+    DWORD exitCode = 0;
+    ::GetExitCodeProcess(process.hProcess, &exitCode);
+    run.exitCode = exitCode;
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return run;
+}
+
+double Median(std::vector<double> v);
+
+// The real Setup.exe /Silent and an NSIS 3 installer (zlib, /S) of the same
+// tree, each with the tree and without it, alternating: the marginal cost per
+// file is a run with the tree minus one without, the fixed cost a run that
+// copies only the package's own few files. Both Setup.exe runs wait out the
+// same configured promotion time, which the fixed cost leaves out.
+void PairWithNsis(const std::wstring& nsisFull, const std::wstring& nsisEmpty, int rounds, double promotionSeconds)
+{
+    const std::wstring setup = L"\"" + kPackage + L"Setup.exe\" /Silent";
+    const std::wstring nsisTarget = kRoot + L"Nsis";
+    const std::wstring aside = kRoot + L"Aside\\";
+    std::vector<std::wstring> groups;
+    for (int g = 0; g * 12 < kFolders; ++g)
+        groups.push_back(L"Group " + std::to_wstring(g));
+    auto moveTree = [&](bool away) {
+        ::CreateDirectoryW(aside.c_str(), nullptr);
+        for (const std::wstring& group : groups) {
+            std::wstring inPackage = kPackage + L"Quenbox\\" + group, outside = aside + group;
+            ::MoveFileW(away ? inPackage.c_str() : outside.c_str(), away ? outside.c_str() : inPackage.c_str());
+        }
+    };
+    enum { kSetupFull, kNsisFull, kSetupEmpty, kNsisEmpty, kKinds };
+    const wchar_t* names[kKinds] = {L"Setup.exe, tree", L"NSIS, tree", L"Setup.exe, no tree", L"NSIS, no tree"};
+    std::vector<double> seconds[kKinds];
+    double peak[kKinds] = {};
+    for (int r = 0; r < rounds; ++r) {
+        for (int kind = 0; kind < kKinds; ++kind) {
+            bool empty = kind == kSetupEmpty || kind == kNsisEmpty;
+            bool nsis = kind == kNsisFull || kind == kNsisEmpty;
+            moveTree(empty);
+            DeleteTree(kInstalled);
+            DeleteTree(nsisTarget);
+            SettleAfterDelete();
+            std::wstring command = nsis ? L"\"" + (empty ? nsisEmpty : nsisFull) + L"\" /S /D=" + nsisTarget : setup;
+            ProcessRun run = RunInstaller(command);
+            moveTree(false);
+            if (run.seconds < 0 || run.exitCode != 0) {
+                std::wprintf(L"  %ls did not finish (exit code %lu)\n", names[kind], run.exitCode);
+                return;
+            }
+            seconds[kind].push_back(run.seconds);
+            peak[kind] = std::max(peak[kind], run.peakMB);
+        }
+        std::printf("pair round %d: Setup.exe %.0f / %.0f ms, NSIS %.0f / %.0f ms (tree / no tree)\n", r + 1,
+                    seconds[kSetupFull].back() * 1000, seconds[kSetupEmpty].back() * 1000,
+                    seconds[kNsisFull].back() * 1000, seconds[kNsisEmpty].back() * 1000);
+    }
+    double setupPerFile = (Median(seconds[kSetupFull]) - Median(seconds[kSetupEmpty])) * 1000 / kFiles;
+    double nsisPerFile = (Median(seconds[kNsisFull]) - Median(seconds[kNsisEmpty])) * 1000 / kFiles;
+    double setupFixed = Median(seconds[kSetupEmpty]) - promotionSeconds;
+    std::printf("\nSetup.exe /Silent against NSIS 3 (zlib, /S), %d paired rounds, medians\n", rounds);
+    std::printf("  marginal cost per file, Setup.exe:           %8.3f ms\n", setupPerFile);
+    std::printf("  marginal cost per file, NSIS:                %8.3f ms   (target: Setup.exe <= NSIS: %s)\n",
+                nsisPerFile, setupPerFile <= nsisPerFile ? "met" : "not met");
+    std::printf("  fixed cost, Setup.exe (promotion %.1f s out): %8.3f s    (target < 0.3 s: %s)\n", promotionSeconds,
+                setupFixed, setupFixed < 0.3 ? "met" : "not met");
+    std::printf("  fixed cost, NSIS:                            %8.3f s\n", Median(seconds[kNsisEmpty]));
+    std::printf("  peak working set, Setup.exe with the tree:   %8.1f MB   (target < 25 MiB: %s)\n", peak[kSetupFull],
+                peak[kSetupFull] < 25 ? "met" : "not met");
+    std::printf("  peak working set, NSIS with the tree:        %8.1f MB\n", peak[kNsisFull]);
+}
+
 double Best(std::vector<double> v)
 {
     return *std::min_element(v.begin(), v.end());
@@ -338,8 +437,14 @@ double Median(std::vector<double> v)
 
 int wmain(int argc, wchar_t** argv)
 {
+    // Only the tree, for the NSIS installers built from it.
+    if (argc == 3 && std::wstring(argv[1]) == L"--tree") {
+        MakeTree(std::wstring(argv[2]) + L"\\");
+        return 0;
+    }
     if (argc < 3) {
-        std::printf("usage: CopyPageBenchmark <NuvicoreTools.dll> <Product.ini> [rounds]\n");
+        std::printf(
+            "usage: CopyPageBenchmark <NuvicoreTools.dll> <Product.ini> [rounds [Setup.exe [nsis nsis-empty]]]\n");
         return 2;
     }
     const int rounds = argc > 3 ? std::max(1, _wtoi(argv[3])) : 3;
@@ -353,12 +458,25 @@ int wmain(int argc, wchar_t** argv)
         std::printf("cannot copy the tools module or the product document\n");
         return 1;
     }
-    const char xml[] =
+    // The product's file association catalogue, without which an install
+    // fails: the one beside the product document.
+    std::wstring resources = kPackage + L"Quenbox\\Data\\Default Resources\\";
+    std::wstring document = argv[2];
+    std::wstring catalogue =
+        document.substr(0, document.rfind(L'\\') + 1) + L"Data\\Default Resources\\FileAssociations.xml";
+    MakeFolders(resources + L"FileAssociations.xml");
+    if (!::CopyFileW(catalogue.c_str(), (resources + L"FileAssociations.xml").c_str(), FALSE)) {
+        std::printf("cannot copy the file association catalogue beside the product document\n");
+        return 1;
+    }
+    const std::string xml =
         "<?xml version=\"1.0\"?>\n<VLIC version=\"1.0\">\n"
-        "<Installer><PromoCount>1</PromoCount><PromoMinimumMilliseconds>1000</PromoMinimumMilliseconds></Installer>\n"
+        "<Installer><PromoCount>1</PromoCount><PromoMinimumMilliseconds>" +
+        std::to_string(kPromotionMilliseconds) +
+        "</PromoMinimumMilliseconds></Installer>\n"
         "<Product><Features></Features><InstallToPath>C:\\VLCopyBench\\Installed</InstallToPath></Product>\n"
         "</VLIC>\n";
-    WriteBytes(kPackage + L"Install.xml", xml, sizeof xml - 1);
+    WriteBytes(kPackage + L"Install.xml", xml);
     // An install needs the seven core modules (and their 64-bit twins).
     ::CreateDirectoryW((kPackage + L"Quenbox\\x64").c_str(), nullptr);
     for (const wchar_t* core : {L"VLAudio.dll", L"VLImage.dll", L"VLReader.dll", L"VLDisc.dll", L"VLPlayer.dll",
@@ -366,7 +484,7 @@ int wmain(int argc, wchar_t** argv)
         WriteBytes(kPackage + L"Quenbox\\" + core, "core", 4);
         WriteBytes(kPackage + L"Quenbox\\x64\\" + core, "core", 4);
     }
-    std::vector<SourceFile> files = MakeTree();
+    std::vector<SourceFile> files = MakeTree(kPackage + L"Quenbox\\");
     PROCESS_MEMORY_COUNTERS before{sizeof before};
     ::GetProcessMemoryInfo(::GetCurrentProcess(), &before, sizeof before);
 
@@ -443,6 +561,8 @@ int wmain(int argc, wchar_t** argv)
 
     if (argc > 4)
         MeasureSetup(argv[4]);
+    if (argc > 6)
+        PairWithNsis(argv[5], argv[6], rounds, kPromotionMilliseconds / 1000.0);
 
     toolsModule.Unload();
     DeleteTree(kRoot);
