@@ -17,6 +17,7 @@ build="${VL_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 targets=(
   "XmlFuzz xml"
   "CommandLineFuzz cmdline"
+  "ZipFuzz zip"
 )
 
 CXX=clang++ cmake -S "$root/fuzz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 namespace {
 thread_local DWORD t_lastError = 0;
@@ -34,6 +35,26 @@ wchar_t Upper(wchar_t c)
         return wchar_t(0x178);
     return c;
 }
+
+// The old DOS code page (437), bytes 0x80 to 0xFF.
+const wchar_t kDos437[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 // Returns the code point and advances, or -1 for an invalid sequence (which
@@ -241,7 +262,7 @@ int swprintf(wchar_t* out, size_t count, const wchar_t* format, ...)
 // CP_ACP is Latin-1 here: every byte maps to the code point of its value.
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, LPWSTR out, int outLength)
 {
-    if (!text || (out && outLength < 0) || (codePage != CP_ACP && codePage != CP_UTF8)) {
+    if (!text || (out && outLength < 0) || (codePage != CP_ACP && codePage != CP_UTF8 && codePage != 437)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -259,6 +280,8 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, LPW
     };
     while (p < end) {
         long cp = codePage == CP_UTF8 ? DecodeUtf8(p, end) : *p++;
+        if (codePage == 437 && cp >= 0x80)
+            cp = kDos437[cp - 0x80];
         if (cp < 0) {
             if (flags & MB_ERR_INVALID_CHARS) {
                 SetLastError(ERROR_NO_UNICODE_TRANSLATION);
@@ -421,17 +444,37 @@ struct FoldLess {
     }
 };
 
+using Bytes = std::shared_ptr<std::vector<unsigned char>>;
+
 struct OpenFile {
-    std::shared_ptr<const std::vector<unsigned char>> bytes;
+    Bytes bytes;
     size_t position = 0;
     bool mapping = false;
+    bool writable = false;
 };
 
 std::mutex g_filesLock;
-std::map<std::u16string, std::shared_ptr<const std::vector<unsigned char>>, FoldLess> g_files;
+std::map<std::u16string, Bytes, FoldLess> g_files;
+std::set<std::u16string, FoldLess> g_folders;
+std::vector<std::u16string> g_created;
 std::map<HANDLE, OpenFile> g_handles;
 std::map<LPCVOID, std::unique_ptr<unsigned char[]>> g_views;
 uintptr_t g_nextHandle = 0x1000;
+
+std::u16string Text(LPCWSTR path)
+{
+    return std::u16string(reinterpret_cast<const char16_t*>(path));
+}
+
+// The folder holding path: "C:" counts as an existing root.
+bool ParentExists(const std::u16string& path)
+{
+    const size_t slash = path.rfind(u'\\');
+    if (slash == std::u16string::npos || slash == 0)
+        return false;
+    const std::u16string parent = path.substr(0, slash);
+    return (parent.size() == 2 && parent[1] == u':') || g_folders.count(parent) != 0;
+}
 
 OpenFile* Find(HANDLE h)
 {
@@ -450,13 +493,21 @@ HANDLE Add(OpenFile file)
 void FuzzSetFile(const std::u16string& path, std::vector<unsigned char> bytes)
 {
     std::lock_guard<std::mutex> lock(g_filesLock);
-    g_files[path] = std::make_shared<const std::vector<unsigned char>>(std::move(bytes));
+    g_files[path] = std::make_shared<std::vector<unsigned char>>(std::move(bytes));
 }
 
 void FuzzClearFiles()
 {
     std::lock_guard<std::mutex> lock(g_filesLock);
     g_files.clear();
+    g_folders.clear();
+    g_created.clear();
+}
+
+std::vector<std::u16string> FuzzCreatedPaths()
+{
+    std::lock_guard<std::mutex> lock(g_filesLock);
+    return g_created;
 }
 
 extern "C" {
@@ -464,17 +515,64 @@ extern "C" {
 HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD disposition, DWORD, HANDLE)
 {
     std::lock_guard<std::mutex> lock(g_filesLock);
-    // Read-only: a reader that tries to write is a finding in itself.
-    if ((access & GENERIC_WRITE) || disposition != OPEN_EXISTING) {
+    const std::u16string name = Text(path);
+    if (g_folders.count(name)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
-    auto it = g_files.find(std::u16string(reinterpret_cast<const char16_t*>(path)));
-    if (it == g_files.end()) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
+    auto it = g_files.find(name);
+    if (disposition == OPEN_EXISTING) {
+        if (it == g_files.end()) {
+            SetLastError(ERROR_FILE_NOT_FOUND);
+            return INVALID_HANDLE_VALUE;
+        }
+        OpenFile file{it->second};
+        file.writable = (access & GENERIC_WRITE) != 0;
+        return Add(std::move(file));
+    }
+    if (disposition != CREATE_ALWAYS || !(access & GENERIC_WRITE)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    return Add(OpenFile{it->second});
+    if (!ParentExists(name)) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    Bytes bytes = std::make_shared<std::vector<unsigned char>>();
+    g_files[name] = bytes;
+    g_created.push_back(name);
+    OpenFile file{bytes};
+    file.writable = true;
+    return Add(std::move(file));
+}
+
+DWORD GetFileAttributesW(LPCWSTR path)
+{
+    std::lock_guard<std::mutex> lock(g_filesLock);
+    const std::u16string name = Text(path);
+    if (g_folders.count(name))
+        return FILE_ATTRIBUTE_DIRECTORY;
+    if (g_files.count(name))
+        return FILE_ATTRIBUTE_NORMAL;
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_FILE_ATTRIBUTES;
+}
+
+BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES)
+{
+    std::lock_guard<std::mutex> lock(g_filesLock);
+    const std::u16string name = Text(path);
+    if (g_folders.count(name) || g_files.count(name)) {
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return FALSE;
+    }
+    if (!ParentExists(name)) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    g_folders.insert(name);
+    g_created.push_back(name);
+    return TRUE;
 }
 
 BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size)
@@ -504,6 +602,25 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD want, LPDWORD read, void*)
         std::memcpy(buffer, f->bytes->data() + f->position, n);
     f->position += n;
     *read = static_cast<DWORD>(n);
+    return TRUE;
+}
+
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, void*)
+{
+    std::lock_guard<std::mutex> lock(g_filesLock);
+    OpenFile* f = Find(file);
+    if (!f || f->mapping || !f->writable) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    const unsigned char* p = static_cast<const unsigned char*>(buffer);
+    if (f->position + count > f->bytes->size())
+        f->bytes->resize(f->position + count);
+    if (count)
+        std::memcpy(f->bytes->data() + f->position, p, count);
+    f->position += count;
+    if (written)
+        *written = count;
     return TRUE;
 }
 
