@@ -18,6 +18,7 @@ targets=(
   "XmlFuzz xml"
   "CommandLineFuzz cmdline"
   "ZipFuzz zip"
+  "ProductDocumentFuzz product"
 )
 
 CXX=clang++ cmake -S "$root/fuzz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
