@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian machine lacks to build and test the installer.
+# Installs what a fresh Debian machine lacks to build and test the installer
+# (and the native fuzzing build: clang with its libFuzzer and sanitizer runtimes).
 # Idempotent: when every package is present it only checks and returns.
 set -euo pipefail
 
@@ -12,6 +13,7 @@ PACKAGES=(
   xvfb xauth imagemagick zip
   fonts-dejavu-core
   nginx curl
+  clang libclang-rt-14-dev zlib1g-dev
 )
 
 missing=()
