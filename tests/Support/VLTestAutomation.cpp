@@ -1,15 +1,23 @@
 #include "VLTestAutomation.h"
 
+#include <cstdio>
+
 namespace vltest {
 
 TestProcess::~TestProcess()
 {
+    if (IsRunning())
+        Kill();
+    Close();
+}
+
+void TestProcess::Close()
+{
     if (m_info.hProcess != nullptr) {
-        if (IsRunning())
-            Kill();
         ::CloseHandle(m_info.hProcess);
         ::CloseHandle(m_info.hThread);
     }
+    m_info = PROCESS_INFORMATION{};
 }
 
 bool TestProcess::Start(const std::wstring& program, const std::wstring& arguments, const wchar_t* workingFolder)
@@ -22,10 +30,24 @@ bool TestProcess::Start(const std::wstring& program, const std::wstring& argumen
         folder = program.substr(0, program.find_last_of(L'\\'));
         workingFolder = folder.c_str();
     }
+    Close();
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    return ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, workingFolder,
-                            &startup, &m_info) != FALSE;
+    // Under a loaded wineserver a start has been seen to fail at once and
+    // succeed when tried again; a missing program is not tried again.
+    for (int attempt = 1;; ++attempt) {
+        if (::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, workingFolder,
+                             &startup, &m_info))
+            return true;
+        DWORD error = ::GetLastError();
+        std::fprintf(stderr, "TestProcess: starting %ls failed with error %lu (attempt %d)\n", program.c_str(),
+                     error, attempt);
+        if (attempt == 3 || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            ::SetLastError(error);
+            return false;
+        }
+        ::Sleep(500);
+    }
 }
 
 bool TestProcess::IsRunning() const

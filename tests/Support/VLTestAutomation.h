@@ -42,6 +42,9 @@ public:
     void Kill();
 
 private:
+    // Closes the handles of the last start (the program keeps running).
+    void Close();
+
     PROCESS_INFORMATION m_info{};
 };
 

@@ -65,9 +65,15 @@ protected:
     // Starts Setup.exe and returns its wizard window (null on failure).
     HWND Start(const wchar_t* arguments = L"")
     {
-        if (!process.Start(kPackage + L"Setup.exe", arguments))
+        if (!process.Start(kPackage + L"Setup.exe", arguments)) {
+            ADD_FAILURE() << "Setup.exe did not start, error " << ::GetLastError();
             return nullptr;
-        return WaitForWizard(process.Id(), 20000);
+        }
+        HWND w = WaitForWizard(process.Id(), 20000);
+        if (w == nullptr)
+            ADD_FAILURE() << "no wizard window; Setup.exe " << (process.IsRunning() ? "still running" : "ended")
+                          << ", exit code " << ExitCode(0);
+        return w;
     }
     DWORD ExitCode(DWORD timeoutMs = 60000)
     {
