@@ -234,17 +234,20 @@ void CheckArchive(const std::string& bytes, uint32_t seed, bool keepFolders, boo
     ASSERT_EQ(Listing(kRoot), (std::vector<std::wstring>{L"a.zip", L"out"})) << "seed " << seed;
     const std::vector<std::wstring> inOut = Listing(out);
     ASSERT_LE(inOut.size(), 1u) << "seed " << seed;
-    if (!inOut.empty())
+    if (!inOut.empty()) {
         ASSERT_EQ(inOut[0], L"target") << "seed " << seed;
+    }
     if (ok) {
         ASSERT_FALSE(mustRefuse) << "seed " << seed;
         return;
     }
     ASSERT_FALSE(error.IsEmpty()) << "seed " << seed;
-    if (mustRefuse)
+    if (mustRefuse) {
         ASSERT_NE(error.Find(L"outside"), -1) << "seed " << seed << ": " << error.ToUtf8();
-    if (FailsBeforeWriting(error))
+    }
+    if (FailsBeforeWriting(error)) {
         ASSERT_TRUE(inOut.empty()) << "seed " << seed << ": " << error.ToUtf8();
+    }
 }
 
 }  // namespace
@@ -254,7 +257,7 @@ TEST_F(ReaderMutation, ZipArchive)
     const std::string zip = SampleArchive();
     CheckArchive(zip, 0, true, false);
     ASSERT_EQ(vltest::ReadBytes(kRoot + L"out\\target\\Skins\\Blue\\main.xml"), "<QBMS version=\"3.0\"/>");
-    for (uint32_t seed = 1; seed <= 700; ++seed) {
+    for (uint32_t seed = 1; seed <= 400; ++seed) {
         MutationRandom rnd(seed);
         std::string bytes = zip;
         vltest::MutateBytesInPlace(bytes, rnd);

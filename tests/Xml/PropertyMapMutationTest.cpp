@@ -78,7 +78,7 @@ TEST(PropertyMapMutation, TokenForm)
         if (HasFatalFailure())
             return;
     }
-    for (uint32_t seed = 1; seed <= 3000; ++seed) {
+    for (uint32_t seed = 1; seed <= 20000; ++seed) {
         MutationRandom rnd(seed);
         std::wstring mutated = text;
         vltest::MutateText(mutated, rnd, L"():0123456789-");
@@ -101,7 +101,7 @@ TEST(PropertyMapMutation, XmlForm)
         if (HasFatalFailure())
             return;
     }
-    for (uint32_t seed = 1; seed <= 1500; ++seed) {
+    for (uint32_t seed = 1; seed <= 8000; ++seed) {
         MutationRandom rnd(seed);
         std::wstring mutated = text;
         vltest::MutateText(mutated, rnd, L"<>/\"'=&;# \r\n");
