@@ -191,7 +191,7 @@ namespace {
 
 // A real archive of the kinds the installer unpacks, its comment filling it
 // to whole pages so the mapped view ends at an inaccessible page.
-std::string SampleArchive()
+std::string SampleArchive(size_t* body = nullptr)
 {
     std::string big;
     for (int i = 0; i < 3000; ++i)
@@ -207,6 +207,8 @@ std::string SampleArchive()
     const size_t padding = (page - zip.size() % page) % page;
     zip[zip.size() - 2] = static_cast<char>(padding & 0xFF);
     zip[zip.size() - 1] = static_cast<char>(padding >> 8);
+    if (body)
+        *body = zip.size();
     zip.append(padding, 'c');
     return zip;
 }
@@ -254,14 +256,17 @@ void CheckArchive(const std::string& bytes, uint32_t seed, bool keepFolders, boo
 
 TEST_F(ReaderMutation, ZipArchive)
 {
-    const std::string zip = SampleArchive();
+    size_t kBody = 0;
+    const std::string zip = SampleArchive(&kBody);
     CheckArchive(zip, 0, true, false);
     ASSERT_EQ(vltest::ReadBytes(kRoot + L"out\\target\\Skins\\Blue\\main.xml"), "<QBMS version=\"3.0\"/>");
-    for (uint32_t seed = 1; seed <= 400; ++seed) {
+    for (uint32_t seed = 1; seed <= 1500; ++seed) {
         MutationRandom rnd(seed);
-        std::string bytes = zip;
-        vltest::MutateBytesInPlace(bytes, rnd);
-        CheckArchive(bytes, seed, seed % 4 != 0, false);
+        // The edits go to the entries, the directory and the end record, not
+        // to the comment that only fills the page.
+        std::string body = zip.substr(0, kBody);
+        vltest::MutateBytesInPlace(body, rnd);
+        CheckArchive(body + zip.substr(kBody), seed, seed % 4 != 0, false);
         if (HasFatalFailure())
             return;
     }
