@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 using vltest::MutationRandom;
@@ -84,6 +85,16 @@ TEST_F(FileAssociationsMutation, SampleCatalogue)
         VLString versionText;
         ASSERT_FALSE(catalog.Load((kRoot + L"none.xml").c_str(), nullptr, versionText));
         EXPECT_EQ(std::wstring(versionText.GetString()), L"Unknown");
+    }
+    // The root and its version, each way they can fail, with the lists intact.
+    const size_t root = sample.find("<QBFA version=\"1.2\">");
+    ASSERT_NE(root, std::string::npos);
+    uint32_t edge = 0;
+    for (const char* opening : {"<QBFA version=\"0.9\">", "<QBFA version=\"\">", "<QBFA>", "<QBFA version=\"x\">",
+                                "<QBFX version=\"1.2\">", "<QBFA version=\"-1\">"}) {
+        std::string bytes = sample;
+        bytes.replace(root, std::strlen("<QBFA version=\"1.2\">"), opening);
+        Check(bytes, 10000 + ++edge);
     }
     for (uint32_t seed = 1; seed <= 500; ++seed) {
         MutationRandom rnd(seed);
