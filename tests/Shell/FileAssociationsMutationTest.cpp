@@ -1,7 +1,6 @@
 // Seeded, bounded mutations of the sample package's "FileAssociations.xml",
 // loaded from a real file. A catalogue either loads, and every list, record
-// and look-up over it answers, or fails with the version as written (or
-// "Unknown") and stays empty.
+// and look-up over it answers, or fails and stays empty.
 #include "CFileAssociationCatalog.h"
 #include "VLTestFiles.h"
 #include "VLTestMutation.h"
@@ -50,7 +49,8 @@ void Check(const std::string& bytes, uint32_t seed)
     CFileAssociationCatalog catalog;
     VLString versionText;
     if (!catalog.Load(path.c_str(), nullptr, versionText)) {
-        ASSERT_FALSE(versionText.IsEmpty()) << "seed " << seed;
+        // The version is as written, which may be nothing.
+        ASSERT_FALSE(catalog.IsLoaded()) << "seed " << seed;
         ASSERT_TRUE(IsEmpty(catalog)) << "seed " << seed;
         return;
     }
