@@ -1,6 +1,7 @@
 // Seeded, bounded mutations of the "Last-Modified" response header in the
 // three forms HTTP allows. A date that does not read leaves the time as it
-// was; one that reads is a real time that writes and reads back the same.
+// was; one that reads is a real time, in whole seconds, that writes and
+// reads back the same.
 #include "VLHttpDate.h"
 #include "VLTestMutation.h"
 
@@ -27,6 +28,9 @@ void Check(const std::wstring& text, uint32_t seed)
         ASSERT_EQ(utc.dwHighDateTime, untouched.dwHighDateTime) << "seed " << seed;
         return;
     }
+    // Dates name whole seconds; the untouched value is none.
+    const ULONGLONG ticks = (static_cast<ULONGLONG>(utc.dwHighDateTime) << 32) | utc.dwLowDateTime;
+    ASSERT_EQ(ticks % 10000000u, 0u) << "seed " << seed;
     SYSTEMTIME time{};
     ASSERT_TRUE(FileTimeToSystemTime(&utc, &time)) << "seed " << seed;
     FILETIME again = untouched;
