@@ -4,6 +4,7 @@
 // answer, or does not and answers nothing; an image named outside the skin
 // folder is never read.
 #include "SkinService.h"
+#include "VLHandle.h"
 #include "VLTestFiles.h"
 #include "VLTestMutation.h"
 #include "VLTestText.h"
@@ -82,12 +83,10 @@ protected:
             }
         }
         for (const wchar_t* name : kImageNames) {
-            HBITMAP image = skin.CreateImage(name);
+            VLUniqueGdiObject image(skin.CreateImage(name));
             if (!loaded) {
-                EXPECT_EQ(image, nullptr) << "seed " << seed;
+                EXPECT_FALSE(image) << "seed " << seed;
             }
-            if (image)
-                DeleteObject(image);
         }
         return loaded;
     }
@@ -124,10 +123,9 @@ TEST_F(SkinMutation, ImagesOutsideTheSkinFolderAreNeverRead)
         ASSERT_TRUE(vltest::WriteBytes(kSkin + L"Look.xml", look));
         ASSERT_TRUE(vltest::WriteBytes(kSkin + L"main.xml", m_main));
         ASSERT_TRUE(skin.LoadSkin(kSkin.c_str())) << outside;
-        EXPECT_EQ(skin.CreateImage(L"Header"), nullptr) << outside;
-        HBITMAP icon = skin.CreateImage(L"Titlebar Icon");
-        EXPECT_NE(icon, nullptr) << outside;
-        if (icon)
-            DeleteObject(icon);
+        VLUniqueGdiObject header(skin.CreateImage(L"Header"));
+        EXPECT_FALSE(header) << outside;
+        VLUniqueGdiObject icon(skin.CreateImage(L"Titlebar Icon"));
+        EXPECT_TRUE(icon) << outside;
     }
 }
