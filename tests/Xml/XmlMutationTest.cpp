@@ -7,6 +7,7 @@
 
 #include "VLFileName.h"
 #include "VLPropertyMap.h"
+#include "VLTestMutation.h"
 #include "VLXmlDocument.h"
 #include "XmlWalk.h"
 
@@ -14,27 +15,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-// A read outside the text ends the run at once with a clear line, instead
-// of waiting in the debugger until the test times out.
-LONG WINAPI ReportCrash(EXCEPTION_POINTERS* info)
-{
-    std::fprintf(stderr, "XmlMutationTest: exception 0x%08lx at %p\n",
-                 static_cast<unsigned long>(info->ExceptionRecord->ExceptionCode),
-                 info->ExceptionRecord->ExceptionAddress);
-    std::fflush(stderr);
-    TerminateProcess(GetCurrentProcess(), 3);
-    return EXCEPTION_EXECUTE_HANDLER;
-}
+using vltest::GuardedText;
+using vltest::MutationRandom;
 
 const struct CrashReporter {
-    CrashReporter() { SetUnhandledExceptionFilter(ReportCrash); }
+    CrashReporter() { vltest::ReportCrashesAs("XmlMutationTest"); }
 } s_crashReporter;
 
 const wchar_t kInstallXml[] =
@@ -106,46 +96,6 @@ std::wstring PropertyMapForm(const wchar_t* root)
     return std::wstring(text.GetString(), static_cast<size_t>(text.GetLength()));
 }
 
-// Text placed against inaccessible pages.
-class GuardedText {
-public:
-    GuardedText(const std::wstring& text, bool endAtGuard)
-    {
-        SYSTEM_INFO info;
-        GetSystemInfo(&info);
-        const size_t page = info.dwPageSize;
-        const size_t bytes = text.size() * sizeof(wchar_t);
-        const size_t pages = (bytes + page - 1) / page;
-        m_size = (pages + 2) * page;
-        m_base = static_cast<char*>(VirtualAlloc(nullptr, m_size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
-        if (!m_base)
-            return;
-        DWORD old;
-        VirtualProtect(m_base, page, PAGE_NOACCESS, &old);
-        VirtualProtect(m_base + (pages + 1) * page, page, PAGE_NOACCESS, &old);
-        char* data = endAtGuard ? m_base + (pages + 1) * page - bytes : m_base + page;
-        if (bytes)
-            std::memcpy(data, text.data(), bytes);
-        m_text = reinterpret_cast<const wchar_t*>(data);
-        m_length = text.size();
-    }
-    ~GuardedText()
-    {
-        if (m_base)
-            VirtualFree(m_base, 0, MEM_RELEASE);
-    }
-    GuardedText(const GuardedText&) = delete;
-    GuardedText& operator=(const GuardedText&) = delete;
-
-    const wchar_t* Text() const { return m_text; }
-    size_t Length() const { return m_length; }
-
-private:
-    char* m_base = nullptr;
-    size_t m_size = 0;
-    const wchar_t* m_text = nullptr;
-    size_t m_length = 0;
-};
 
 // Parses the text in place against both guards, exercises it, and for
 // well-formed documents checks that edits keep the index true to the text.
@@ -192,19 +142,6 @@ std::vector<Sample> Samples()
     };
 }
 
-class Random {
-public:
-    explicit Random(uint32_t seed) : m_state(seed * 2654435761u + 1) {}
-    uint32_t Next(uint32_t range)
-    {
-        m_state = m_state * 1664525u + 1013904223u;
-        return static_cast<uint32_t>((uint64_t(m_state >> 4) * range) >> 28);
-    }
-
-private:
-    uint32_t m_state;
-};
-
 TEST(XmlMutation, SamplesParseCleanly)
 {
     for (const Sample& s : Samples()) {
@@ -227,41 +164,11 @@ TEST(XmlMutation, EveryTruncation)
 
 TEST(XmlMutation, InsertedDeletedAndReplacedUnits)
 {
-    const wchar_t markup[] = L"<>/!?-[]&;\"'= \r\nCDx#";
-    const size_t kMarkup = sizeof(markup) / sizeof(markup[0]) - 1;
     for (const Sample& s : Samples()) {
         for (uint32_t seed = 1; seed <= 1500; ++seed) {
-            Random rnd(seed);
+            MutationRandom rnd(seed);
             std::wstring text = s.text;
-            const uint32_t edits = 1 + rnd.Next(4);
-            for (uint32_t e = 0; e < edits; ++e) {
-                size_t at = rnd.Next(static_cast<uint32_t>(text.size() + 1));
-                switch (rnd.Next(5)) {
-                case 0:  // insert a markup unit
-                    text.insert(at, 1, markup[rnd.Next(kMarkup)]);
-                    break;
-                case 1:  // delete a unit, preferably markup
-                    if (!text.empty()) {
-                        size_t found = text.find_first_of(L"<>/\"'", at);
-                        size_t del = found != std::wstring::npos ? found : (at < text.size() ? at : 0);
-                        text.erase(del, 1);
-                    }
-                    break;
-                case 2:  // replace a unit with any code unit
-                    if (at < text.size())
-                        text[at] = static_cast<wchar_t>(rnd.Next(0x10000));
-                    break;
-                case 3: {  // duplicate a slice elsewhere
-                    size_t from = rnd.Next(static_cast<uint32_t>(text.size() + 1));
-                    size_t count = rnd.Next(40);
-                    text.insert(at, text.substr(from, count));
-                    break;
-                }
-                default:  // cut a slice
-                    text.erase(at, rnd.Next(30));
-                    break;
-                }
-            }
+            vltest::MutateText(text, rnd, L"<>/!?-[]&;\"'= \r\nCDx#");
             Check(text, seed, s.name);
             if (HasFatalFailure())
                 return;
