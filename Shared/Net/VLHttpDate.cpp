@@ -49,9 +49,15 @@ bool VLParseHttpDate(const VLString& text, FILETIME& utc)
                 ++p;
                 int parts = 1;
                 while (parts < 3 && std::iswdigit(*p)) {
+                    // Minutes and seconds have two digits; a longer run is
+                    // no time (and must not overflow).
                     int part = 0;
-                    while (std::iswdigit(*p))
+                    int partDigits = 0;
+                    while (std::iswdigit(*p)) {
+                        if (++partDigits > 2)
+                            return false;
                         part = part * 10 + (*p++ - L'0');
+                    }
                     time[parts++] = part;
                     if (*p == L':')
                         ++p;

@@ -51,6 +51,8 @@ TEST(HttpDate, ReadsTheThreeFormsAndRefusesTheRest)
         {L"Sun, 06 Nov 1994", false},
         {L"Sun, 32 Nov 1994 08:49:37 GMT", false},
         {L"Sun, 06 Nov 1994 25:49:37 GMT", false},
+        {L"Sun, 06 Nov 1994 08:00000000049:37 GMT", false},  // a run of digits past two is no minute
+        {L"Sun, 06 Nov 1994 08:49:99999999999999999999 GMT", false},
     };
     for (const Case& c : cases) {
         FILETIME parsed{1, 2};
