@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The silent install's copy of "Quenbox\" through the copy page against two
 # floors (tools/CopyPageBenchmark), then the real Setup.exe /Silent paired
-# against an NSIS 3 installer of the same tree. Builds the program, runs it
+# against an NSIS 3 installer of the same tree and against a bare window with
+# Setup.exe's manifest and libraries (tools/WindowFloor). Builds the program, runs it
 # under Wine in a prefix of its own (<build>/wine-bench) and prints the
 # figures. Needs Debian's nsis (installed here when missing; the benchmark's
 # alone, the product never uses it).
@@ -18,7 +19,7 @@ if ! command -v makensis >/dev/null 2>&1; then
 fi
 
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" >/dev/null
-cmake --build "$build" --target CopyPageBenchmark vl_tools_module Setup -j2 >/dev/null
+cmake --build "$build" --target CopyPageBenchmark vl_tools_module Setup WindowFloor -j2 >/dev/null
 state="$build/wine-bench"
 "$root/scripts/wine-prefix.sh" setup "$state" >/dev/null 2>&1 || true
 trap '"$root/scripts/wine-prefix.sh" cleanup "$state" >/dev/null 2>&1 || true' EXIT
@@ -52,4 +53,5 @@ done
   "$(winpath "$build/ProductModules/NuvicoreTools.dll")" \
   "$(winpath "$root/scripts/sample-package/Quenbox/Product.ini")" "$rounds" \
   "$(winpath "$build/Install/App/Setup.exe")" \
-  "$(winpath "$nsis/nsis-tree.exe")" "$(winpath "$nsis/nsis-empty.exe")" | tr -d '\r'
+  "$(winpath "$nsis/nsis-tree.exe")" "$(winpath "$nsis/nsis-empty.exe")" \
+  "$(winpath "$build/tools/WindowFloor/WindowFloor.exe")" | tr -d '\r'

@@ -189,6 +189,10 @@ void CCopyAndInstallPpg::PromoTick()
     if (m_promoIndex >= m_promo.Count) {
         KillTimer(kTimerPromo);
         m_promosDone = true;
+        // A finishing wait already armed moves on now rather than at its
+        // next tick, up to a third of a second later.
+        if (m_step == static_cast<int>(kTimerFinishWait) + 1)
+            SetTimer(kTimerFinishWait, 1);
         return;
     }
     ++m_promoIndex;

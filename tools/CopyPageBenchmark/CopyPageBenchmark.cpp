@@ -366,7 +366,8 @@ double Median(std::vector<double> v);
 // file is a run with the tree minus one without, the fixed cost a run that
 // copies only the package's own few files. Both Setup.exe runs wait out the
 // same configured promotion time, which the fixed cost leaves out.
-void PairWithNsis(const std::wstring& nsisFull, const std::wstring& nsisEmpty, int rounds, double promotionSeconds)
+void PairWithNsis(const std::wstring& nsisFull, const std::wstring& nsisEmpty, const std::wstring& windowFloor,
+                  int rounds, double promotionSeconds)
 {
     const std::wstring setup = L"\"" + kPackage + L"Setup.exe\" /Silent";
     const std::wstring nsisTarget = kRoot + L"Nsis";
@@ -381,12 +382,16 @@ void PairWithNsis(const std::wstring& nsisFull, const std::wstring& nsisEmpty, i
             ::MoveFileW(away ? inPackage.c_str() : outside.c_str(), away ? outside.c_str() : inPackage.c_str());
         }
     };
-    enum { kSetupFull, kNsisFull, kSetupEmpty, kNsisEmpty, kKinds };
-    const wchar_t* names[kKinds] = {L"Setup.exe, tree", L"NSIS, tree", L"Setup.exe, no tree", L"NSIS, no tree"};
+    // The floor: a window with Setup.exe's manifest and libraries, shown for
+    // the promotion time and nothing else (no floor given: not run).
+    enum { kSetupFull, kNsisFull, kSetupEmpty, kNsisEmpty, kFloor, kKinds };
+    const wchar_t* names[kKinds] = {L"Setup.exe, tree", L"NSIS, tree", L"Setup.exe, no tree", L"NSIS, no tree",
+                                    L"window floor"};
+    const int kinds = windowFloor.empty() ? kFloor : kKinds;
     std::vector<double> seconds[kKinds];
     double peak[kKinds] = {};
     for (int r = 0; r < rounds; ++r) {
-        for (int kind = 0; kind < kKinds; ++kind) {
+        for (int kind = 0; kind < kinds; ++kind) {
             bool empty = kind == kSetupEmpty || kind == kNsisEmpty;
             bool nsis = kind == kNsisFull || kind == kNsisEmpty;
             moveTree(empty);
@@ -394,6 +399,8 @@ void PairWithNsis(const std::wstring& nsisFull, const std::wstring& nsisEmpty, i
             DeleteTree(nsisTarget);
             SettleAfterDelete();
             std::wstring command = nsis ? L"\"" + (empty ? nsisEmpty : nsisFull) + L"\" /S /D=" + nsisTarget : setup;
+            if (kind == kFloor)
+                command = L"\"" + windowFloor + L"\" " + std::to_wstring(static_cast<int>(promotionSeconds * 1000));
             ProcessRun run = RunInstaller(command);
             moveTree(false);
             if (run.seconds < 0 || run.exitCode != 0) {
@@ -406,6 +413,8 @@ void PairWithNsis(const std::wstring& nsisFull, const std::wstring& nsisEmpty, i
         std::printf("pair round %d: Setup.exe %.0f / %.0f ms, NSIS %.0f / %.0f ms (tree / no tree)\n", r + 1,
                     seconds[kSetupFull].back() * 1000, seconds[kSetupEmpty].back() * 1000,
                     seconds[kNsisFull].back() * 1000, seconds[kNsisEmpty].back() * 1000);
+        if (kinds == kKinds)
+            std::printf("              window floor %.0f ms\n", seconds[kFloor].back() * 1000);
     }
     double setupPerFile = (Median(seconds[kSetupFull]) - Median(seconds[kSetupEmpty])) * 1000 / kFiles;
     double nsisPerFile = (Median(seconds[kNsisFull]) - Median(seconds[kNsisEmpty])) * 1000 / kFiles;
@@ -420,6 +429,12 @@ void PairWithNsis(const std::wstring& nsisFull, const std::wstring& nsisEmpty, i
     std::printf("  peak working set, Setup.exe with the tree:   %8.1f MB   (target < 25 MiB: %s)\n", peak[kSetupFull],
                 peak[kSetupFull] < 25 ? "met" : "not met");
     std::printf("  peak working set, NSIS with the tree:        %8.1f MB\n", peak[kNsisFull]);
+    if (kinds == kKinds) {
+        std::printf("  window floor (Setup.exe's manifest and libraries, one window for the promotion time):\n");
+        std::printf("    fixed cost (promotion %.1f s out):          %8.3f s\n", promotionSeconds,
+                    Median(seconds[kFloor]) - promotionSeconds);
+        std::printf("    peak working set:                          %8.1f MB\n", peak[kFloor]);
+    }
 }
 
 double Best(std::vector<double> v)
@@ -444,7 +459,7 @@ int wmain(int argc, wchar_t** argv)
     }
     if (argc < 3) {
         std::printf(
-            "usage: CopyPageBenchmark <NuvicoreTools.dll> <Product.ini> [rounds [Setup.exe [nsis nsis-empty]]]\n");
+            "usage: CopyPageBenchmark <NuvicoreTools.dll> <Product.ini> [rounds [Setup.exe [nsis nsis-empty [floor]]]]\n");
         return 2;
     }
     const int rounds = argc > 3 ? std::max(1, _wtoi(argv[3])) : 3;
@@ -562,7 +577,7 @@ int wmain(int argc, wchar_t** argv)
     if (argc > 4)
         MeasureSetup(argv[4]);
     if (argc > 6)
-        PairWithNsis(argv[5], argv[6], rounds, kPromotionMilliseconds / 1000.0);
+        PairWithNsis(argv[5], argv[6], argc > 7 ? argv[7] : L"", rounds, kPromotionMilliseconds / 1000.0);
 
     toolsModule.Unload();
     DeleteTree(kRoot);
