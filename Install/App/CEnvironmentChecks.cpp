@@ -118,11 +118,12 @@ void CEnvironmentChecks::CloseRunningCopy()
         return;
     }
     // The Hovan edition: WM_CLOSE with wParam 1, then asked again and again
-    // until it has gone or the time is up.
+    // until it has gone or the time is up. A short pause between the asks
+    // leaves the processor to the program that is closing.
     ::PostMessageW(m_tools.GetRunningProductWindow(), WM_CLOSE, 1, 0);
     VLHighResTimer timer;
-    while (m_tools.IsProductRunning() && timer.GetElapsedMilliseconds() < kHovanCloseWaitMilliseconds) {
-    }
+    while (m_tools.IsProductRunning() && timer.GetElapsedMilliseconds() < kHovanCloseWaitMilliseconds)
+        ::Sleep(20);
     VLLog::WriteFormat(kTag, L"WM_CLOSE (1) posted to the Hovan edition; after %d ms it is %s",
                        static_cast<int>(timer.GetElapsedMilliseconds()),
                        m_tools.IsProductRunning() ? L"still running" : L"closed");
