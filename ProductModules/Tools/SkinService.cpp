@@ -5,6 +5,7 @@
 #include "ZipArchive.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <memory>
 
 #include <objidl.h>  // PROPID, which the lean Windows headers leave out
@@ -249,20 +250,11 @@ bool CSkinService::ParseColor(const VLString& text, COLORREF& color)
     value.Trim();
     if (value.GetLength() != 7 || value[0] != L'#')
         return false;
-    unsigned rgb = 0;
     for (int i = 1; i < 7; ++i) {
-        wchar_t c = value[i];
-        unsigned digit;
-        if (c >= L'0' && c <= L'9')
-            digit = c - L'0';
-        else if (c >= L'a' && c <= L'f')
-            digit = c - L'a' + 10;
-        else if (c >= L'A' && c <= L'F')
-            digit = c - L'A' + 10;
-        else
+        if (!std::iswxdigit(value[i]))
             return false;
-        rgb = rgb * 16 + digit;
     }
+    const auto rgb = static_cast<unsigned>(VLString::ToHex64(value.GetString() + 1));
     color = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
     return true;
 }
