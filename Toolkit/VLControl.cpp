@@ -27,8 +27,16 @@ VLControl* VLControl::FromHwnd(HWND hwnd) noexcept
 
 bool VLControl::CreateControl(const wchar_t* className, const CreateArgs& args, DWORD typeStyle)
 {
-    if (m_hwnd && ::IsWindow(m_hwnd))
-        return false;
+    if (m_hwnd && ::IsWindow(m_hwnd)) {
+        // A layout that runs again (after a DPI change) places the control
+        // it made the first time, in the toolkit font of the layout's DPI and
+        // the weight it had; its text and state stay.
+        HFONT font = reinterpret_cast<HFONT>(::SendMessageW(m_hwnd, WM_GETFONT, 0, 0));
+        if (HFONT scaled = VLLayoutUnits::MatchFont(font, VLLayoutUnits::GetDpi()); scaled && scaled != font)
+            ::SendMessageW(m_hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(scaled), FALSE);
+        Move(args.rect);
+        return true;
+    }
     HWND hwnd = ::CreateWindowExW(
         args.exStyle, className, args.text.GetString(), WS_CHILD | WS_VISIBLE | typeStyle | args.style, args.rect.left,
         args.rect.top, args.rect.right - args.rect.left, args.rect.bottom - args.rect.top, args.parent,

@@ -33,6 +33,9 @@ public:
     virtual HBRUSH OnCtlColor(HDC dc) { return nullptr; }
 
 protected:
+    // Creates the control; when the object has its window already, places it
+    // at args.rect in the layout DPI's toolkit font instead (text and state stay), so
+    // a layout that runs again after a DPI change goes through the same calls.
     [[nodiscard]] bool CreateControl(const wchar_t* className, const CreateArgs& args, DWORD typeStyle);
     // The current skin's look of the part the control sits in; null for the system's look.
     const VLSkin::PartLook* GetSkinLook() const;

@@ -16,7 +16,7 @@ bool VLFixedOkCancelPopupWnd::CreateFixed(const VLString& title, int widthUnits,
     return CreatePopup(title, width, height, owner, className);
 }
 
-void VLFixedOkCancelPopupWnd::OnCreate()
+void VLFixedOkCancelPopupWnd::LayOut()
 {
     RECT client;
     ::GetClientRect(m_hwnd, &client);
@@ -24,8 +24,18 @@ void VLFixedOkCancelPopupWnd::OnCreate()
     const int margin = Scale(kMarginUnits);
     CreateContent(RECT{client.left + margin, client.top + margin, client.right - margin,
                        client.bottom - rowHeight - margin});
-
     (void)m_buttonRow.Create(m_hwnd, RECT{0, client.bottom - rowHeight, client.right, client.bottom}, kIdButtonRow);
+    m_buttonRow.Layout();
+}
+
+void VLFixedOkCancelPopupWnd::OnDpiChanged(int)
+{
+    LayOut();
+}
+
+void VLFixedOkCancelPopupWnd::OnCreate()
+{
+    LayOut();
     VLControl::CreateArgs args;
     args.parent = m_buttonRow.GetHwnd();
     args.id = kIdOk;

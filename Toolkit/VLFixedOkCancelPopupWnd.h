@@ -31,14 +31,19 @@ public:
 protected:
     // Pixels of height the content needs at `width` pixels.
     virtual int MeasureContent(int width) = 0;
-    // Creates the content's controls in `area` (client pixels).
+    // Creates the content's controls in `area` (client pixels); called again
+    // after a DPI change, when creating a control places it again.
     virtual void CreateContent(const RECT& area) = 0;
 
     void OnCreate() override;
+    void OnDpiChanged(int dpi) override;
     UINT GetDefaultButtonId() const override { return kIdOk; }
     bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
+    // Content and button row in the client area, for the layout DPI.
+    void LayOut();
+
     VLPopupBottomButtonsWnd m_buttonRow;
     VLButton m_ok;
     VLButton m_cancel;

@@ -1,20 +1,34 @@
 #include "VLLayoutUnits.h"
 
+#include <vector>
+
 #include "VLHandle.h"
 
 namespace {
 
-int g_dpi = 0;
+int g_systemDpi = 0;
+int g_layoutDpi = 0;
 int g_testDpi = 0;
-VLUniqueGdiObject g_font;
-VLUniqueGdiObject g_boldFont;
-int g_fontDpi = 0;
 
-void CreateFonts()
+struct DpiFonts {
+    int dpi = 0;
+    VLUniqueGdiObject normal;
+    VLUniqueGdiObject bold;
+};
+
+// One pair per DPI met: a handful at most (the monitors' DPIs).
+std::vector<DpiFonts>& Fonts()
 {
-    int dpi = VLLayoutUnits::GetDpi();
-    if (g_font && g_fontDpi == dpi)
-        return;
+    static std::vector<DpiFonts> fonts;
+    return fonts;
+}
+
+const DpiFonts& FontsFor(int dpi)
+{
+    for (const DpiFonts& f : Fonts()) {
+        if (f.dpi == dpi)
+            return f;
+    }
     NONCLIENTMETRICSW ncm{};
     ncm.cbSize = sizeof ncm;
     LOGFONTW lf{};
@@ -28,10 +42,20 @@ void CreateFonts()
     lf.lfWidth = 0;
     lf.lfWeight = FW_NORMAL;
     lf.lfQuality = CLEARTYPE_QUALITY;
-    g_font.Reset(::CreateFontIndirectW(&lf));
+    DpiFonts f;
+    f.dpi = dpi;
+    f.normal.Reset(::CreateFontIndirectW(&lf));
     lf.lfWeight = FW_BOLD;
-    g_boldFont.Reset(::CreateFontIndirectW(&lf));
-    g_fontDpi = dpi;
+    f.bold.Reset(::CreateFontIndirectW(&lf));
+    Fonts().push_back(std::move(f));
+    return Fonts().back();
+}
+
+template <typename Fn>
+Fn User32Function(const char* name)
+{
+    HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+    return user32 ? reinterpret_cast<Fn>(::GetProcAddress(user32, name)) : nullptr;
 }
 
 }  // namespace
@@ -40,39 +64,73 @@ namespace VLLayoutUnits {
 
 void EnableDpiAwareness() noexcept
 {
-    HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
-    if (!user32)
-        return;
     using SetContextFn = BOOL(WINAPI*)(HANDLE);
-    auto setContext = reinterpret_cast<SetContextFn>(::GetProcAddress(user32, "SetProcessDpiAwarenessContext"));
-    // DPI_AWARENESS_CONTEXT_SYSTEM_AWARE: the layout is scaled once for the
-    // system DPI, which is what the wizard's fixed layout supports.
-    if (setContext && setContext(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-2))))
-        return;
+    // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2 (-4), then SYSTEM_AWARE (-2)
+    // for systems before version 2. Fails harmlessly when the manifest has
+    // set the awareness already.
+    if (auto setContext = User32Function<SetContextFn>("SetProcessDpiAwarenessContext")) {
+        for (INT_PTR context : {INT_PTR{-4}, INT_PTR{-2}}) {
+            if (setContext(reinterpret_cast<HANDLE>(context)))
+                return;
+        }
+    }
     using SetAwareFn = BOOL(WINAPI*)();
-    auto setAware = reinterpret_cast<SetAwareFn>(::GetProcAddress(user32, "SetProcessDPIAware"));
-    if (setAware)
+    if (auto setAware = User32Function<SetAwareFn>("SetProcessDPIAware"))
         setAware();
+}
+
+int GetSystemDpi() noexcept
+{
+    if (g_systemDpi == 0) {
+        HDC screen = ::GetDC(nullptr);
+        g_systemDpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
+        if (screen)
+            ::ReleaseDC(nullptr, screen);
+        if (g_systemDpi <= 0)
+            g_systemDpi = 96;
+    }
+    return g_systemDpi;
+}
+
+int GetDpiForWindow(HWND hwnd) noexcept
+{
+    using GetDpiFn = UINT(WINAPI*)(HWND);
+    static const GetDpiFn getDpi = User32Function<GetDpiFn>("GetDpiForWindow");
+    UINT dpi = hwnd && getDpi ? getDpi(hwnd) : 0;
+    return dpi > 0 ? static_cast<int>(dpi) : GetSystemDpi();
+}
+
+int GetSystemMetric(int index, int dpi) noexcept
+{
+    using GetMetricFn = int(WINAPI*)(int, UINT);
+    static const GetMetricFn getMetric = User32Function<GetMetricFn>("GetSystemMetricsForDpi");
+    if (getMetric) {
+        if (int value = getMetric(index, static_cast<UINT>(dpi)); value > 0)
+            return value;
+    }
+    return ::MulDiv(::GetSystemMetrics(index), dpi, GetSystemDpi());
 }
 
 int GetDpi() noexcept
 {
     if (g_testDpi > 0)
         return g_testDpi;
-    if (g_dpi == 0) {
-        HDC screen = ::GetDC(nullptr);
-        g_dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
-        if (screen)
-            ::ReleaseDC(nullptr, screen);
-        if (g_dpi <= 0)
-            g_dpi = 96;
-    }
-    return g_dpi;
+    return g_layoutDpi > 0 ? g_layoutDpi : GetSystemDpi();
+}
+
+void SetDpi(int dpi) noexcept
+{
+    g_layoutDpi = dpi > 0 ? dpi : 0;
 }
 
 int Scale(int units) noexcept
 {
-    return ::MulDiv(units, GetDpi(), 96);
+    return Scale(units, GetDpi());
+}
+
+int Scale(int units, int dpi) noexcept
+{
+    return ::MulDiv(units, dpi, 96);
 }
 
 void SetDpiForTesting(int dpi) noexcept
@@ -82,14 +140,35 @@ void SetDpiForTesting(int dpi) noexcept
 
 HFONT GetFont() noexcept
 {
-    CreateFonts();
-    return static_cast<HFONT>(g_font.Get());
+    return GetFont(GetDpi());
 }
 
 HFONT GetBoldFont() noexcept
 {
-    CreateFonts();
-    return static_cast<HFONT>(g_boldFont.Get());
+    return GetBoldFont(GetDpi());
+}
+
+HFONT GetFont(int dpi) noexcept
+{
+    return static_cast<HFONT>(FontsFor(dpi).normal.Get());
+}
+
+HFONT GetBoldFont(int dpi) noexcept
+{
+    return static_cast<HFONT>(FontsFor(dpi).bold.Get());
+}
+
+HFONT MatchFont(HFONT font, int dpi) noexcept
+{
+    if (!font)
+        return nullptr;
+    for (const DpiFonts& f : Fonts()) {
+        if (f.normal.Get() == font)
+            return GetFont(dpi);
+        if (f.bold.Get() == font)
+            return GetBoldFont(dpi);
+    }
+    return nullptr;
 }
 
 }  // namespace VLLayoutUnits

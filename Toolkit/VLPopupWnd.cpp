@@ -1,5 +1,27 @@
 #include "VLPopupWnd.h"
 
+#include "VLLayoutUnits.h"
+#include "VLLog.h"
+
+namespace {
+
+struct FontChange {
+    int dpi;
+};
+
+BOOL CALLBACK ChangeControlFont(HWND child, LPARAM lParam)
+{
+    const int dpi = reinterpret_cast<const FontChange*>(lParam)->dpi;
+    HFONT font = reinterpret_cast<HFONT>(::SendMessageW(child, WM_GETFONT, 0, 0));
+    // Only the toolkit's own fonts are swapped; a font a control chose
+    // itself stays.
+    if (HFONT scaled = VLLayoutUnits::MatchFont(font, dpi); scaled && scaled != font)
+        ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(scaled), FALSE);
+    return TRUE;
+}
+
+}  // namespace
+
 bool VLPopupWnd::CreatePopup(const VLString& title, int clientWidth, int clientHeight, HWND owner,
                              const wchar_t* className)
 {
@@ -16,6 +38,7 @@ bool VLPopupWnd::CreatePopup(const VLString& title, int clientWidth, int clientH
     int top = work.top + ((work.bottom - work.top) - height) / 2;
 
     m_modalResult = kRunning;
+    m_dpi = VLLayoutUnits::GetDpi();
     CreateArgs args;
     args.className = className;
     args.text = title;
@@ -45,6 +68,35 @@ void VLPopupWnd::SetWindowIcons(HICON large, HICON small)
         ::SendMessageW(m_hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large));
     if (small && !(skin && skin->GetSmallIcon()))
         ::SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+}
+
+void VLPopupWnd::ChangeDpi(int dpi, const RECT& suggested)
+{
+    if (!m_hwnd || dpi <= 0)
+        return;
+    VLLog::WriteFormat(L"VLPopupWnd", L"DPI %d -> %d", m_dpi, dpi);
+    m_dpi = dpi;
+    VLLayoutUnits::SetDpi(dpi);
+    ::SetWindowPos(m_hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    FontChange change{dpi};
+    ::EnumChildWindows(m_hwnd, &ChangeControlFont, reinterpret_cast<LPARAM>(&change));
+    if (const VLSkin* skin = VLSkin::GetCurrent(); skin && skin->GetLargeIcon()) {
+        // Made at the new size from the skin's source, not stretched by the system.
+        VLUniqueIcon largeIcon = skin->CreateWindowIcon(VLLayoutUnits::GetSystemMetric(SM_CXICON, dpi));
+        VLUniqueIcon smallIcon = skin->CreateWindowIcon(VLLayoutUnits::GetSystemMetric(SM_CXSMICON, dpi));
+        // The window lets go of the old icons before they are destroyed.
+        if (largeIcon) {
+            ::SendMessageW(m_hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(largeIcon.Get()));
+            m_skinLargeIcon = std::move(largeIcon);
+        }
+        if (smallIcon) {
+            ::SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon.Get()));
+            m_skinSmallIcon = std::move(smallIcon);
+        }
+    }
+    OnDpiChanged(dpi);
+    ::RedrawWindow(m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 int VLPopupWnd::RunModal()
@@ -112,6 +164,11 @@ bool VLPopupWnd::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& resu
             return true;
         }
         break;
+    case WM_DPICHANGED:
+        if (lParam)
+            ChangeDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        result = 0;
+        return true;
     case WM_DESTROY:
         if (m_modalResult == kRunning)
             m_modalResult = 2;

@@ -6,9 +6,11 @@ bool VLProgressBar::Create(const CreateArgs& args)
 {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_PROGRESS_CLASS};
     ::InitCommonControlsEx(&icc);
+    const bool placedAgain = HasWindow();
     if (!CreateControl(PROGRESS_CLASSW, args, 0))
         return false;
-    SetRange(100);
+    if (!placedAgain)
+        SetRange(100);
     return true;
 }
 

@@ -98,6 +98,16 @@ void VLSkin::SetWindowIcons(VLUniqueIcon large, VLUniqueIcon small)
     m_smallIcon = std::move(small);
 }
 
+void VLSkin::SetWindowIconSource(std::function<VLUniqueIcon(int size)> source)
+{
+    m_iconSource = std::move(source);
+}
+
+VLUniqueIcon VLSkin::CreateWindowIcon(int size) const
+{
+    return m_iconSource && size > 0 ? m_iconSource(size) : VLUniqueIcon();
+}
+
 const VLSkin* VLSkin::GetCurrent() noexcept
 {
     return CurrentSkin().get();

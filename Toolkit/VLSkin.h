@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 
 #include "VLHandle.h"
@@ -46,6 +47,12 @@ public:
     bool DrawHeaderImage(HDC dc, const RECT& rect) const;
 
     void SetWindowIcons(VLUniqueIcon large, VLUniqueIcon small);
+    // Where title-bar icons of other sizes come from (a window that moves to
+    // a monitor of another DPI makes its icons again at the new size).
+    void SetWindowIconSource(std::function<VLUniqueIcon(int size)> source);
+    // A title-bar icon of `size` pixels made from the skin's source; null
+    // when the skin has no source.
+    VLUniqueIcon CreateWindowIcon(int size) const;
     HICON GetLargeIcon() const { return static_cast<HICON>(m_largeIcon.Get()); }
     HICON GetSmallIcon() const { return static_cast<HICON>(m_smallIcon.Get()); }
 
@@ -68,4 +75,5 @@ private:
     VLUniqueGdiObject m_headerImage;
     VLUniqueIcon m_largeIcon;
     VLUniqueIcon m_smallIcon;
+    std::function<VLUniqueIcon(int)> m_iconSource;
 };

@@ -30,6 +30,9 @@ public:
     virtual bool IsCancelEnabled() { return true; }
     // A page may take itself out of the list when it is left.
     virtual bool RemoveAfterLeaving() { return false; }
+    // The wizard moved to another DPI and placed the page window again: the
+    // page lays its controls out again for the layout DPI.
+    virtual void OnDpiChanged(int dpi) {}
 
     // Creates the page window (hidden) in the wizard's page area. The page's
     // OnCreatePage runs from the creation handler.

@@ -73,6 +73,23 @@ void VLWizardPopupWnd::OnCreate()
     GoToPage(0, false);
 }
 
+void VLWizardPopupWnd::OnDpiChanged(int dpi)
+{
+    RECT client;
+    ::GetClientRect(m_hwnd, &client);
+    int rowHeight = Scale(VLPopupBottomButtonsWnd::GetRowHeightUnits());
+    (void)m_header.Create(m_hwnd, RECT{0, 0, client.right, Scale(kHeaderHeightUnits)}, kIdHeader);
+    (void)m_buttonRow.Create(m_hwnd, RECT{0, client.bottom - rowHeight, client.right, client.bottom}, kIdButtonRow);
+    m_buttonRow.Layout();
+    const RECT pageArea = GetPageAreaRect();
+    for (const VLWizardPageInfo& info : m_pages) {
+        if (info.page->HasWindow()) {
+            info.page->Move(pageArea);
+            info.page->OnDpiChanged(dpi);
+        }
+    }
+}
+
 void VLWizardPopupWnd::AppendPage(VLWizardPageWnd* page, bool ownsPage)
 {
     if (!page)

@@ -84,6 +84,9 @@ protected:
     bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     void OnCreate() override;
     UINT GetDefaultButtonId() const override { return kIdNext; }
+    // Places the header band, the button row and every page made so far
+    // again for the new DPI; the pages lay out their controls again.
+    void OnDpiChanged(int dpi) override;
 
     std::vector<VLWizardPageInfo> m_pages;
     int m_currentIndex = -1;

@@ -40,8 +40,14 @@ VLWnd::~VLWnd()
 
 bool VLWnd::Create(const CreateArgs& args)
 {
-    if (m_hwnd)
-        return false;
+    if (m_hwnd) {
+        // A child made by a layout that runs again (after a DPI change) is
+        // placed again; a top-level window is created once.
+        if (!(args.style & WS_CHILD) || !::IsWindow(m_hwnd))
+            return false;
+        Move(args.rect);
+        return true;
+    }
     // A class is registered with the background of its first window; every
     // window of one class paints the same.
     std::wstring className = args.className;

@@ -30,7 +30,9 @@ public:
     ~VLWnd() override;
 
     // Registers the class on first use and creates the window. Returns false
-    // (and leaves the object without a window) when either call fails.
+    // (and leaves the object without a window) when either call fails. A
+    // child window that exists already is placed at args.rect instead (a
+    // layout that runs again after a DPI change makes the same calls).
     [[nodiscard]] bool Create(const CreateArgs& args);
     void Destroy();
 

@@ -208,13 +208,15 @@ printf '#Auralis playlist\r\nSample 1.mp3\r\nSample 2.mp3\r\nSample 3.mp3\r\n' >
 # laid out afresh, so nothing of an earlier layout stays.
 rm -rf "$package/Library"
 cp -r "$sample/Library" "$package/Library"
-# Promotional pictures for the copy page.
+# Promotional pictures for the copy page: twice the size the page shows at
+# 96 DPI, so they stay sharp up to 192 DPI (the page draws them from the
+# decoded picture at its size).
 mkdir -p "$package/Setup"
 promo() {  # <number> <colours> <text>
-  convert -size 480x180 "gradient:$2" -font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf \
-    -fill white -pointsize 18 -gravity center \
+  convert -size 960x360 "gradient:$2" -font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf \
+    -fill white -pointsize 36 -gravity center \
     -annotate +0+0 "$3" "$package/Setup/Promo$1.png" 2>/dev/null ||
-    convert -size 480x180 "gradient:$2" "$package/Setup/Promo$1.png"
+    convert -size 960x360 "gradient:$2" "$package/Setup/Promo$1.png"
 }
 promo 1 '#1e3c72-#2a5298' 'Auralis 22: all your music in one place'
 promo 2 '#134e5e-#71b280' 'Rip, burn and sync in a few clicks'

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of every wizard page with each of the sample package's skins
-# at 96 and at 144 DPI, taken on a private Xvfb display with ImageMagick's
-# `import -window root`:
+# at 96, 144 and 192 DPI (VL_SCREENSHOT_DPIS lists others), taken on a
+# private Xvfb display with ImageMagick's `import -window root`:
 #   scripts/screenshots.sh [build-dir]
 # Builds what it needs, lays out the sample package, runs Setup.exe in a
 # fresh prefix per DPI and skin (build-dir/screenshots-wine), the skin named
@@ -64,7 +64,7 @@ fresh_prefix() {  # <dpi>
   winhandshake="Z:$(echo "$handshake" | tr '/' '\\')"
 }
 
-for dpi in 96 144; do
+for dpi in ${VL_SCREENSHOT_DPIS:-96 144 192}; do
   for skin in ${VL_SCREENSHOT_SKINS:-Noir Ivory}; do
     fresh_prefix "$dpi"
     name="$skin"

@@ -60,26 +60,10 @@ const VLStringArray& CCopyAndInstallPpg::GetRegistrationList() const
 
 void CCopyAndInstallPpg::Initialise()
 {
-    using VLLayoutUnits::Scale;
-    CLayoutHelper layout(GetContentRect(), Scale(6));
-
-    VLControl::CreateArgs args;
-    args.parent = m_hwnd;
-    args.id = 200;
     m_statusText = Services().Translate(L"Preparing...");
-    args.text = m_statusText;
-    args.rect = layout.TakeTop(Scale(14));
-    (void)m_status.Create(args);
-
-    args.id = 201;
-    args.text = VLString();
-    args.rect = layout.TakeTop(Scale(14));
-    (void)m_progress.Create(args);
+    LayoutPage();
     SetProgressRange(0, 1);
     SetProgressPos(0);
-
-    layout.Skip(Scale(4));
-    (void)m_picture.Create(m_hwnd, layout.GetRemaining(), 202);
 
     // The context is built once the destination is settled, which it is
     // when this page first shows.
@@ -88,6 +72,29 @@ void CCopyAndInstallPpg::Initialise()
     ShowPromo(1);
     SetTimer(kTimerPromo, static_cast<UINT>(m_promo.PeriodMilliseconds()));
     Advance();
+}
+
+void CCopyAndInstallPpg::LayoutPage()
+{
+    using VLLayoutUnits::Scale;
+    CLayoutHelper layout(GetContentRect(), Scale(6));
+
+    VLControl::CreateArgs args;
+    args.parent = m_hwnd;
+    args.id = 200;
+    args.text = m_statusText;
+    args.rect = layout.TakeTop(Scale(14));
+    (void)m_status.Create(args);
+
+    args.id = 201;
+    args.text = VLString();
+    args.rect = layout.TakeTop(Scale(14));
+    (void)m_progress.Create(args);
+
+    layout.Skip(Scale(4));
+    // The picture is drawn from its decoded source at whatever size the
+    // control has, so a new DPI needs only the new place.
+    (void)m_picture.Create(m_hwnd, layout.GetRemaining(), 202);
 }
 
 void CCopyAndInstallPpg::SetProgressRange(int low, int high)

@@ -94,6 +94,7 @@ public:
 
 protected:
     void Initialise() override;
+    void LayoutPage() override;
     void OnTimer(UINT_PTR id) override;
 
 private:

@@ -84,13 +84,28 @@ void CFileAssociationPpg::Initialise()
         return;
     CWizardServices& s = Services();
     CInstallContext& context = m_installWizard.GetInstallContext();
+    m_list = std::make_unique<VLFileAssociationsReportCtrl>(
+        CShellIdentity::FromProduct(s, context.DestinationFolder, s.GetInstallerFolder()));
+    m_hasControls = true;
+    LayoutPage();
 
+    if (m_list) {
+        m_list->Fill(*catalog, [&s](const wchar_t* text) { return s.Translate(text); });
+        const InstallOptionsData& o = Options();
+        if (!m_savedSelection && !o.NoAssociations && !o.Portable)
+            SelectDefault();
+    }
+}
+
+void CFileAssociationPpg::LayoutPage()
+{
+    if (!m_hasControls)
+        return;  // the catalogue could not be loaded: the page stays empty
+    CWizardServices& s = Services();
     using VLLayoutUnits::Scale;
     CLayoutHelper layout(GetContentRect(), Scale(6));
     RECT buttons = layout.TakeBottom(Scale(23));
-    m_list = std::make_unique<VLFileAssociationsReportCtrl>(
-        CShellIdentity::FromProduct(s, context.DestinationFolder, s.GetInstallerFolder()));
-    if (!m_list->Create(m_hwnd, layout.GetRemaining(), kIdList)) {
+    if (m_list && !m_list->Create(m_hwnd, layout.GetRemaining(), kIdList)) {
         VLLog::Write(L"CFileAssociationPpg", L"The file type list could not be created");
         m_list.reset();
     }
@@ -118,13 +133,6 @@ void CFileAssociationPpg::Initialise()
             auto action = spec.action;
             spec.button->SetOnClick([this, action] { (this->*action)(); });
         }
-    }
-
-    if (m_list) {
-        m_list->Fill(*catalog, [&s](const wchar_t* text) { return s.Translate(text); });
-        const InstallOptionsData& o = Options();
-        if (!m_savedSelection && !o.NoAssociations && !o.Portable)
-            SelectDefault();
     }
 }
 

@@ -21,6 +21,7 @@ public:
     bool AcceptActivation() override;
     // Prepares, creates the list and the buttons.
     void Initialise() override;
+    void LayoutPage() override;
     // Collects the checked extensions and notes that the user chose.
     bool MayLeaveForwards() override;
     // Writes the selection and starts the package installer; always true.
@@ -51,5 +52,6 @@ private:
     VLStringArray m_selection;
     bool m_savedSelection = false;
     bool m_prepared = false;
+    bool m_hasControls = false;
     bool m_savedRead = false;
 };

@@ -52,7 +52,13 @@ void CFinishPpg::Initialise()
     job.RunOnceRoot = m_runOnceRoot;
     m_result = CInstallCompletion::Run(job);
     m_mode = m_result.Mode;
+    LayoutPage();
+    m_restartBox.SetChecked(m_mode == ECompletionMode::RestartWindows);
+    m_runBox.SetChecked(m_mode == ECompletionMode::RunProgram);
+}
 
+void CFinishPpg::LayoutPage()
+{
     using VLLayoutUnits::Scale;
     CWizardServices& s = Services();
     CLayoutHelper layout(GetContentRect(), Scale(8));
@@ -74,13 +80,11 @@ void CFinishPpg::Initialise()
         args.text = s.Translate(L"Restart Windows now");
         args.rect = layout.TakeTop(Scale(17));
         (void)m_restartBox.Create(args);
-        m_restartBox.SetChecked(m_mode == ECompletionMode::RestartWindows);
     } else if (!Options().NoRun) {
         args.id = kIdRunBox;
         args.text = s.Translate(L"Run installed program now");
         args.rect = layout.TakeTop(Scale(17));
         (void)m_runBox.Create(args);
-        m_runBox.SetChecked(m_mode == ECompletionMode::RunProgram);
     }
 }
 

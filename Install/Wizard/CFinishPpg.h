@@ -28,6 +28,7 @@ public:
     bool IsCancelEnabled() override { return false; }
     // Completes the installation, then builds the controls.
     void Initialise() override;
+    void LayoutPage() override;
     // Leaving by Finish: settles the mode from the boxes when the page was
     // shown, then runs Finish. False keeps the wizard on this page.
     bool Validate() override;

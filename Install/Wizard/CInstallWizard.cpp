@@ -3,6 +3,7 @@
 #include "CWizardServices.h"
 #include "InstallSequence.h"
 #include "VLLayoutUnits.h"
+#include "VLLog.h"
 
 CInstallWizard::CInstallWizard(CWizardServices& services, InstallOptionsData& options)
     : m_services(services),
@@ -41,31 +42,47 @@ bool CInstallWizard::Create()
         return false;
     m_windowTitle = m_services.GetProductName(1) + L" - " + m_services.Translate(L"Install Wizard");
     SetText(m_windowTitle);
+    LoadIcons(GetDpi());
+    VLLog::WriteFormat(L"CInstallWizard", L"Laid out for %d DPI (window %d DPI, system %d DPI)", GetDpi(),
+                       VLLayoutUnits::GetDpiForWindow(m_hwnd), VLLayoutUnits::GetSystemDpi());
+    return true;
+}
 
-    VLString iconPath = m_services.FindArtFile(L"Application.ico");
-    if (!iconPath.IsEmpty()) {
-        m_largeIcon.Reset(
-            static_cast<HICON>(::LoadImageW(nullptr, iconPath.GetString(), IMAGE_ICON, 32, 32, LR_LOADFROMFILE)));
-        m_smallIcon.Reset(
-            static_cast<HICON>(::LoadImageW(nullptr, iconPath.GetString(), IMAGE_ICON, 16, 16, LR_LOADFROMFILE)));
-    }
-    if (!m_largeIcon)
-        m_largeIcon.Reset(
-            static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON, 32, 32, 0)));
-    if (!m_smallIcon)
-        m_smallIcon.Reset(
-            static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, 0)));
+void CInstallWizard::LoadIcons(int dpi)
+{
+    // 32 x 32 and 16 x 16 at 96 DPI; larger at higher DPI, so the title bar
+    // never shows a small image stretched by the system.
+    const int largeSize = VLLayoutUnits::GetSystemMetric(SM_CXICON, dpi);
+    const int smallSize = VLLayoutUnits::GetSystemMetric(SM_CXSMICON, dpi);
+    const int headerSize = VLLayoutUnits::Scale(32, dpi);
+    auto load = [](const VLString& file, int size) {
+        HICON icon = nullptr;
+        if (!file.IsEmpty())
+            icon = static_cast<HICON>(::LoadImageW(nullptr, file.GetString(), IMAGE_ICON, size, size, LR_LOADFROMFILE));
+        if (!icon)
+            icon = static_cast<HICON>(
+                ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0));
+        return VLUniqueIcon(icon);
+    };
+    const VLString iconPath = m_services.FindArtFile(L"Application.ico");
+    VLUniqueIcon largeIcon = load(iconPath, largeSize);
+    VLUniqueIcon smallIcon = load(iconPath, smallSize);
     // The header band shows the icon at 32 layout units: loaded at that size,
     // so high DPI gets the icon's own larger image rather than a stretched one.
-    if (!iconPath.IsEmpty()) {
-        int size = VLLayoutUnits::Scale(32);
-        m_headerIcon.Reset(
-            static_cast<HICON>(::LoadImageW(nullptr, iconPath.GetString(), IMAGE_ICON, size, size, LR_LOADFROMFILE)));
-    }
-    m_header.SetIcon(m_headerIcon ? m_headerIcon.Get() : m_largeIcon.Get());
+    VLUniqueIcon headerIcon = load(iconPath, headerSize);
+    m_header.SetIcon(headerIcon ? headerIcon.Get() : largeIcon.Get());
     // A skin's title-bar icons, when it has them, stay in their place.
-    SetWindowIcons(m_largeIcon.Get(), m_smallIcon.Get());
-    return true;
+    SetWindowIcons(largeIcon.Get(), smallIcon.Get());
+    // The windows hold the new icons now; the old ones may go.
+    m_largeIcon = std::move(largeIcon);
+    m_smallIcon = std::move(smallIcon);
+    m_headerIcon = std::move(headerIcon);
+}
+
+void CInstallWizard::OnDpiChanged(int dpi)
+{
+    VLWizardPopupWnd::OnDpiChanged(dpi);
+    LoadIcons(dpi);
 }
 
 CInstallContext& CInstallWizard::GetInstallContext()

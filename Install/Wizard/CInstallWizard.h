@@ -56,8 +56,16 @@ public:
 
 protected:
     void OnCloseRequest() override;
+    // Lays out again (the frame and its pages) and loads the icons again at
+    // the new DPI's sizes.
+    void OnDpiChanged(int dpi) override;
 
 private:
+    // The title-bar icons (the system's icon sizes at `dpi`) and the header
+    // band's icon (32 layout units), each loaded at its size from the icon
+    // file, whose own larger images serve high DPI.
+    void LoadIcons(int dpi);
+
     CWizardServices& m_services;
     InstallOptionsData& m_options;
     CLicensePpg m_license;

@@ -40,6 +40,14 @@ VLString CLicensePpg::LoadLicenseText(const VLString& path)
 
 void CLicensePpg::Initialise()
 {
+    m_licenseText = LoadLicenseText(Services().GetInstallerFolder() + L"license.txt");
+    LayoutPage();
+    m_installWizard.GetCancelButton().SetFocus();
+    SetTimer(kTimerStart, 10);
+}
+
+void CLicensePpg::LayoutPage()
+{
     using VLLayoutUnits::Scale;
     CLayoutHelper layout(GetContentRect(), Scale(6));
     VLControl::CreateArgs args;
@@ -50,12 +58,9 @@ void CLicensePpg::Initialise()
         CLayoutHelper::MeasureTextHeight(args.text, layout.GetRemainingWidth(), VLLayoutUnits::GetFont()));
     (void)m_label.Create(args);
     args.id = 101;
-    args.text = LoadLicenseText(Services().GetInstallerFolder() + L"license.txt");
+    args.text = m_licenseText;
     args.rect = layout.GetRemaining();
     (void)m_text.Create(args);
-
-    m_installWizard.GetCancelButton().SetFocus();
-    SetTimer(kTimerStart, 10);
 }
 
 void CLicensePpg::OnTimer(UINT_PTR id)

@@ -17,6 +17,7 @@ public:
 
     bool ShouldSkip() override { return false; }
     void Initialise() override;
+    void LayoutPage() override;
     // Stops the countdown before the page is left.
     bool MayLeaveForwards() override;
     VLString GetNextButtonText() override;
@@ -39,5 +40,6 @@ private:
 
     VLStaticText m_label;
     VLTextBox m_text;
+    VLString m_licenseText;
     bool m_countdownRunning = false;
 };

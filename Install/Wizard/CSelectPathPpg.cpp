@@ -62,6 +62,12 @@ void CSelectPathPpg::SetDestination(const VLString& path)
 
 void CSelectPathPpg::Initialise()
 {
+    LayoutPage();
+    SetDestination(ComputeDefaultFolder(Services(), Options()));
+}
+
+void CSelectPathPpg::LayoutPage()
+{
     using VLLayoutUnits::Scale;
     CLayoutHelper layout(GetContentRect(), Scale(4));
     VLControl::CreateArgs args;
@@ -73,8 +79,6 @@ void CSelectPathPpg::Initialise()
     (void)m_label.Create(args, true);
     (void)m_folder.Create(m_hwnd, layout.TakeTop(Scale(VLFolderNameCtrl::GetHeightUnits())), 101,
                           Services().Translate(L"Change"), Services().Translate(L"Install to:"));
-
-    SetDestination(ComputeDefaultFolder(Services(), Options()));
 }
 
 bool CSelectPathPpg::MayLeaveForwards()

@@ -33,6 +33,7 @@ public:
 
     bool ShouldSkip() override;
     void Initialise() override;
+    void LayoutPage() override;
     bool MayLeaveForwards() override;
     bool Validate() override;
 

@@ -19,6 +19,12 @@ bool CSetupTypeCustomPpg::ShouldSkip()
 
 void CSetupTypeCustomPpg::Initialise()
 {
+    LayoutPage();
+    m_normal.SetChecked(true);
+}
+
+void CSetupTypeCustomPpg::LayoutPage()
+{
     using VLLayoutUnits::Scale;
     CWizardServices& s = Services();
     CLayoutHelper layout(GetContentRect(), Scale(4));
@@ -32,7 +38,6 @@ void CSetupTypeCustomPpg::Initialise()
                                          L"you can take it to another compatible computer and run it.  This will "
                                          L"also ask for a drive and path."),
                              false, 102);
-    m_normal.SetChecked(true);
 }
 
 bool CSetupTypeCustomPpg::MayLeaveForwards()

@@ -11,6 +11,7 @@ public:
 
     bool ShouldSkip() override;
     void Initialise() override;
+    void LayoutPage() override;
     bool MayLeaveForwards() override;
 
     VLRadioButton& GetNormalButton() { return m_normal; }

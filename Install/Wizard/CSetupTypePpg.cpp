@@ -23,6 +23,14 @@ bool CSetupTypePpg::ShouldSkip()
 
 void CSetupTypePpg::Initialise()
 {
+    LayoutPage();
+    m_express.SetChecked(true);
+    VLSettingsSection section = Services().OpenSection(L"Installer", kVLScopeMachine);
+    m_autoInstall.SetChecked(section.GetInt(L"Run Auto Install", 0) != 0);
+}
+
+void CSetupTypePpg::LayoutPage()
+{
     using VLLayoutUnits::Scale;
     CWizardServices& s = Services();
     CLayoutHelper layout(GetContentRect(), Scale(4));
@@ -33,16 +41,13 @@ void CSetupTypePpg::Initialise()
         layout, m_hwnd, m_custom, m_customText, s.Translate(L"Custom"),
         s.Translate(L"Choose program installation location and file associations. Recommended for advanced users."),
         false, 102);
-    m_express.SetChecked(true);
 
-    VLSettingsSection section = s.OpenSection(L"Installer", kVLScopeMachine);
     VLControl::CreateArgs args;
     args.parent = m_hwnd;
     args.id = 104;
     args.text = s.Translate(L"Next time use Auto Install after 30 second timeout.");
     args.rect = layout.TakeBottom(Scale(17));
     (void)m_autoInstall.Create(args);
-    m_autoInstall.SetChecked(section.GetInt(L"Run Auto Install", 0) != 0);
 }
 
 bool CSetupTypePpg::MayLeaveForwards()

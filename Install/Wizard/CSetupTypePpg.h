@@ -12,6 +12,7 @@ public:
     // Skipped after an auto install; an upgrade also makes the run express.
     bool ShouldSkip() override;
     void Initialise() override;
+    void LayoutPage() override;
     // Stores the answers: Express, Portable back to false, the preference.
     bool MayLeaveForwards() override;
 

@@ -51,7 +51,15 @@ void CShortcutsPpg::Initialise()
     m_startMenu = d.startMenu;
     m_desktop = d.desktop;
     m_quickLaunch = d.quickLaunch;
+    LayoutPage();
+    m_startMenuBox.SetChecked(m_startMenu);
+    m_desktopBox.SetChecked(m_desktop);
+    m_quickLaunchBox.SetChecked(m_quickLaunch);
+}
 
+void CShortcutsPpg::LayoutPage()
+{
+    CWizardServices& s = Services();
     using VLLayoutUnits::Scale;
     CLayoutHelper layout(GetContentRect(), Scale(6));
     VLControl::CreateArgs args;
@@ -67,20 +75,17 @@ void CShortcutsPpg::Initialise()
     args.text = s.Translate(L"Create Start Menu shortcuts");
     args.rect = layout.TakeTop(Scale(17));
     (void)m_startMenuBox.Create(args);
-    m_startMenuBox.SetChecked(m_startMenu);
 
     args.id = kIdDesktopBox;
     args.text = s.Translate(L"Create a desktop shortcut");
     args.rect = layout.TakeTop(Scale(17));
     (void)m_desktopBox.Create(args);
-    m_desktopBox.SetChecked(m_desktop);
 
     if (VLGetOSVersionCode() < kFirstWithoutQuickLaunch) {
         args.id = kIdQuickLaunchBox;
         args.text = s.Translate(L"Create a Quick Launch shortcut");
         args.rect = layout.TakeTop(Scale(17));
         (void)m_quickLaunchBox.Create(args);
-        m_quickLaunchBox.SetChecked(m_quickLaunch);
     }
 }
 

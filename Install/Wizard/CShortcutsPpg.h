@@ -18,6 +18,7 @@ public:
     bool IsCancelEnabled() override { return false; }
     // Default choices and the controls.
     void Initialise() override;
+    void LayoutPage() override;
     // Takes the boxes' choices (and stores "Create Start Menu"), then validates.
     bool MayLeaveForwards() override;
     // Makes the chosen shortcuts (none for a portable install); always true.

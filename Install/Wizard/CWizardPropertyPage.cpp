@@ -58,6 +58,12 @@ void CWizardPropertyPage::OnCreatePage()
     Initialise();
 }
 
+void CWizardPropertyPage::OnDpiChanged(int)
+{
+    if (m_initialised)
+        LayoutPage();
+}
+
 RECT CWizardPropertyPage::GetContentRect() const
 {
     RECT client{};

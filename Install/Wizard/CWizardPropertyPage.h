@@ -26,6 +26,11 @@ public:
     virtual bool ShouldSkip() = 0;
     // Runs once, when the page's window is first created.
     virtual void Initialise() {}
+    // Creates the page's controls in the content rectangle; run again after
+    // a DPI change, it places the same controls anew (creating a control that
+    // exists places it). Pages call it from Initialise.
+    virtual void LayoutPage() {}
+    void OnDpiChanged(int dpi) override;
     // Checks and stores the page's answers.
     virtual bool Validate() { return true; }
 

@@ -50,6 +50,8 @@ bool ApplyProductSkin(const VLToolsHost& tools)
         skin->SetHeaderImage(tools.CreateSkinImage(L"Header"));
     skin->SetWindowIcons(tools.CreateSkinTitlebarIcon(::GetSystemMetrics(SM_CXICON)),
                          tools.CreateSkinTitlebarIcon(::GetSystemMetrics(SM_CXSMICON)));
+    // The tools module outlives every window (it is unloaded after the wizard).
+    skin->SetWindowIconSource([&tools](int size) { return tools.CreateSkinTitlebarIcon(size); });
     VLLog::WriteFormat(L"ApplyProductSkin", L"Skin \"%s\": %s; header image %s; title-bar icon %s",
                        tools.GetSkinFolder(), parts.IsEmpty() ? VLString(L"no colours") : parts,
                        skin->HasHeaderImage() ? L"yes" : L"no", skin->GetLargeIcon() ? L"yes" : L"no");

@@ -13,14 +13,51 @@ struct DialogArgs {
     const wchar_t* text;
     const wchar_t* const* buttons;
     int count;
-    HFONT font;
+    LOGFONTW baseFont;  // the message font at the system DPI
+    int dpi = 96;       // the DPI the box is laid out for
+    VLUniqueGdiObject font;
 };
 
+// Pixels at 96 DPI; scaled for the box's DPI.
 constexpr int kMargin = 12;
 constexpr int kGap = 8;
 constexpr int kButtonHeight = 25;
 constexpr int kMinButtonWidth = 80;
+constexpr int kButtonPadding = 24;
 constexpr int kMaxTextWidth = 460;
+
+int SystemDpi()
+{
+    HDC screen = ::GetDC(nullptr);
+    int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen)
+        ::ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+// The box's own DPI (per monitor where the system tells it).
+int WindowDpi(HWND window)
+{
+    using GetDpiFn = UINT(WINAPI*)(HWND);
+    HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+    auto getDpi = user32 ? reinterpret_cast<GetDpiFn>(::GetProcAddress(user32, "GetDpiForWindow")) : nullptr;
+    UINT dpi = getDpi ? getDpi(window) : 0;
+    return dpi > 0 ? static_cast<int>(dpi) : SystemDpi();
+}
+
+// The message font made for the box's DPI (never a font of another DPI
+// stretched by the system).
+void MakeFont(DialogArgs& args)
+{
+    LOGFONTW lf = args.baseFont;
+    lf.lfHeight = ::MulDiv(lf.lfHeight, args.dpi, SystemDpi());
+    args.font.Reset(::CreateFontIndirectW(&lf));
+}
+
+HFONT FontOf(const DialogArgs& args)
+{
+    return args.font ? static_cast<HFONT>(args.font.Get()) : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+}
 
 SIZE MeasureText(HDC dc, const wchar_t* text, int maxWidth, bool wrap)
 {
@@ -30,56 +67,71 @@ SIZE MeasureText(HDC dc, const wchar_t* text, int maxWidth, bool wrap)
     return SIZE{rc.right - rc.left, rc.bottom - rc.top};
 }
 
-void LayOut(HWND dialog, const DialogArgs& args)
+void CreateControls(HWND dialog, const DialogArgs& args)
 {
+    HINSTANCE instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
+    ::CreateWindowExW(0, L"STATIC", args.text, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, dialog,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(CMessageDialog::kTextId)), instance, nullptr);
+    for (int i = 0; i < args.count; ++i) {
+        DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? BS_DEFPUSHBUTTON | WS_GROUP : BS_PUSHBUTTON);
+        ::CreateWindowExW(0, L"BUTTON", args.buttons[i], style, 0, 0, 0, 0, dialog,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(CMessageDialog::kFirstButtonId + i)), instance,
+                          nullptr);
+    }
+}
+
+// Sizes and places the text and the buttons for the box's DPI and font, and
+// the box around them: centred over its owner, or at `topLeft` (the place
+// the system suggests after a change of DPI).
+void LayOut(HWND dialog, const DialogArgs& args, const POINT* topLeft)
+{
+    auto px = [&args](int value) { return ::MulDiv(value, args.dpi, 96); };
+    HFONT font = FontOf(args);
     HDC dc = ::GetDC(dialog);
-    HGDIOBJ oldFont = ::SelectObject(dc, args.font);
-    SIZE textSize = MeasureText(dc, args.text, kMaxTextWidth, true);
+    HGDIOBJ oldFont = ::SelectObject(dc, font);
+    SIZE textSize = MeasureText(dc, args.text, px(kMaxTextWidth), true);
     std::vector<int> widths(args.count);
     int buttonsWidth = 0;
     for (int i = 0; i < args.count; ++i) {
-        SIZE s = MeasureText(dc, args.buttons[i], 1000, false);
-        widths[i] = std::max<int>(kMinButtonWidth, s.cx + 24);
-        buttonsWidth += widths[i] + (i > 0 ? kGap : 0);
+        SIZE s = MeasureText(dc, args.buttons[i], px(1000), false);
+        widths[i] = std::max<int>(px(kMinButtonWidth), s.cx + px(kButtonPadding));
+        buttonsWidth += widths[i] + (i > 0 ? px(kGap) : 0);
     }
+    // Tall enough for the font however the system rounds it.
+    const int buttonHeight = std::max<int>(px(kButtonHeight), MeasureText(dc, L"Ag", 1000, false).cy + px(10));
     ::SelectObject(dc, oldFont);
     ::ReleaseDC(dialog, dc);
 
-    const int clientWidth = std::max<int>(textSize.cx, buttonsWidth) + 2 * kMargin;
-    const int clientHeight = kMargin + textSize.cy + 2 * kMargin + kButtonHeight + kMargin;
+    const int margin = px(kMargin);
+    const int clientWidth = std::max<int>(textSize.cx, buttonsWidth) + 2 * margin;
+    const int clientHeight = margin + textSize.cy + 2 * margin + buttonHeight + margin;
 
-    HINSTANCE instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
-    HWND textWindow = ::CreateWindowExW(
-        0, L"STATIC", args.text, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, kMargin, kMargin, textSize.cx,
-        textSize.cy, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(CMessageDialog::kTextId)), instance, nullptr);
-    ::SendMessageW(textWindow, WM_SETFONT, reinterpret_cast<WPARAM>(args.font), FALSE);
-
-    int x = clientWidth - kMargin - buttonsWidth;  // buttons on the right, in caption order
-    const int y = clientHeight - kMargin - kButtonHeight;
-    HWND first = nullptr;
+    HWND textWindow = ::GetDlgItem(dialog, CMessageDialog::kTextId);
+    ::SendMessageW(textWindow, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    ::MoveWindow(textWindow, margin, margin, textSize.cx, textSize.cy, TRUE);
+    int x = clientWidth - margin - buttonsWidth;  // buttons on the right, in caption order
+    const int y = clientHeight - margin - buttonHeight;
     for (int i = 0; i < args.count; ++i) {
-        DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? BS_DEFPUSHBUTTON | WS_GROUP : BS_PUSHBUTTON);
-        HWND button = ::CreateWindowExW(
-            0, L"BUTTON", args.buttons[i], style, x, y, widths[i], kButtonHeight, dialog,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(CMessageDialog::kFirstButtonId + i)), instance, nullptr);
-        ::SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(args.font), FALSE);
-        if (i == 0)
-            first = button;
-        x += widths[i] + kGap;
+        HWND button = ::GetDlgItem(dialog, CMessageDialog::kFirstButtonId + i);
+        ::SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        ::MoveWindow(button, x, y, widths[i], buttonHeight, TRUE);
+        x += widths[i] + px(kGap);
     }
 
     RECT frame{0, 0, clientWidth, clientHeight};
     ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,
                          static_cast<DWORD>(::GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
     const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    if (topLeft != nullptr) {
+        ::SetWindowPos(dialog, nullptr, topLeft->x, topLeft->y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
     RECT area{};
     HWND owner = ::GetWindow(dialog, GW_OWNER);
     if (owner == nullptr || !::GetWindowRect(owner, &area))
         ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
     ::SetWindowPos(dialog, HWND_TOP, area.left + (area.right - area.left - width) / 2,
                    area.top + (area.bottom - area.top - height) / 2, width, height, SWP_NOZORDER);
-    if (first != nullptr)
-        ::SetFocus(first);
 }
 
 INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
@@ -89,9 +141,29 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         auto* args = reinterpret_cast<DialogArgs*>(lParam);
         ::SetWindowLongPtrW(dialog, DWLP_USER, lParam);
         ::SetWindowTextW(dialog, args->caption);
-        LayOut(dialog, *args);
+        args->dpi = WindowDpi(dialog);
+        MakeFont(*args);
+        CreateControls(dialog, *args);
+        LayOut(dialog, *args, nullptr);
+        if (HWND first = ::GetDlgItem(dialog, CMessageDialog::kFirstButtonId))
+            ::SetFocus(first);
         ::SetForegroundWindow(dialog);
         return FALSE;  // focus was set to the first button
+    }
+    case WM_DPICHANGED: {
+        // Moved to a monitor of another DPI: a font made for it, everything
+        // measured and placed again where the system suggests.
+        auto* args = reinterpret_cast<DialogArgs*>(::GetWindowLongPtrW(dialog, DWLP_USER));
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        if (args == nullptr || suggested == nullptr || HIWORD(wParam) == 0)
+            return FALSE;
+        VLUniqueGdiObject oldFont = std::move(args->font);  // the controls let go of it first
+        args->dpi = HIWORD(wParam);
+        MakeFont(*args);
+        const POINT topLeft{suggested->left, suggested->top};
+        LayOut(dialog, *args, &topLeft);
+        ::InvalidateRect(dialog, nullptr, TRUE);
+        return TRUE;
     }
     case WM_COMMAND: {
         auto* args = reinterpret_cast<DialogArgs*>(::GetWindowLongPtrW(dialog, DWLP_USER));
@@ -147,9 +219,8 @@ int CMessageDialog::Show(HWND owner, const wchar_t* caption, const wchar_t* text
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    VLUniqueGdiObject font(::CreateFontIndirectW(&metrics.lfMessageFont));
     DialogArgs args{caption != nullptr ? caption : L"", text != nullptr ? text : L"", buttons, count,
-                    font ? static_cast<HFONT>(font.Get()) : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))};
+                    metrics.lfMessageFont};
     std::vector<WORD> dialogTemplate = BuildTemplate();
     HINSTANCE instance = nullptr;
     ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,

@@ -662,3 +662,77 @@ TEST_F(ToolsModule, MessagePumpDispatchesAndLeavesQuitToTheLoop)
     DestroyWindow(window);
     UnregisterClassW(L"VLPumpProbe", wc.hInstance);
 }
+
+namespace {
+
+struct BoxPlaces {
+    RECT frame{};
+    RECT text{};
+    RECT button{};
+    LONG fontHeight = 0;
+};
+
+BoxPlaces TakeBoxPlaces(HWND box)
+{
+    BoxPlaces p;
+    ::GetWindowRect(box, &p.frame);
+    HWND text = ::GetDlgItem(box, 0xFFFF);
+    HWND button = ::GetDlgItem(box, 1000);
+    ::GetWindowRect(text, &p.text);
+    ::GetWindowRect(button, &p.button);
+    ::MapWindowPoints(HWND_DESKTOP, box, reinterpret_cast<POINT*>(&p.text), 2);
+    ::MapWindowPoints(HWND_DESKTOP, box, reinterpret_cast<POINT*>(&p.button), 2);
+    LOGFONTW font{};
+    if (HGDIOBJ f = reinterpret_cast<HGDIOBJ>(::SendMessageW(button, WM_GETFONT, 0, 0));
+        f && ::GetObjectW(f, sizeof font, &font))
+        p.fontHeight = font.lfHeight;
+    return p;
+}
+
+}  // namespace
+
+TEST_F(ToolsModule, BoxLaysItselfOutAgainForANewDpi)
+{
+    // A box moved to a monitor of twice the DPI gets a font made for it and
+    // everything measured again, and comes back exactly when moved back.
+    BoxPlaces before, doubled, back;
+    POINT doubledAt{-1, -1};
+    std::thread answer([&] {
+        HWND box = WaitForWindowOf(GetCurrentProcessId(), L"#32770", 20000);
+        if (box == nullptr)
+            return;
+        before = TakeBoxPlaces(box);
+        HDC screen = ::GetDC(nullptr);
+        const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+        ::ReleaseDC(nullptr, screen);
+        RECT suggested{before.frame.left + 10, before.frame.top + 5, before.frame.right, before.frame.bottom};
+        ::SendMessageW(box, WM_DPICHANGED, MAKEWPARAM(2 * dpi, 2 * dpi), reinterpret_cast<LPARAM>(&suggested));
+        doubled = TakeBoxPlaces(box);
+        doubledAt = POINT{doubled.frame.left - suggested.left, doubled.frame.top - suggested.top};
+        RECT original = before.frame;
+        ::SendMessageW(box, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&original));
+        back = TakeBoxPlaces(box);
+        CancelDialog(box);
+    });
+    const wchar_t* buttons[] = {L"Retry", L"Cancel"};
+    int pressed = s_tools->GetMessages()->ShowBox(nullptr, L"Copy Error", L"Could not copy\r\nC:\\a.dll", buttons, 2);
+    answer.join();
+    EXPECT_EQ(pressed, 1);
+    ASSERT_NE(before.fontHeight, 0);
+    // At twice the DPI: a font of twice the height, a box at the suggested
+    // place, and text and buttons about twice as large (text is measured).
+    EXPECT_NEAR(doubled.fontHeight, 2 * before.fontHeight, 1);
+    EXPECT_EQ(doubledAt.x, 0);
+    EXPECT_EQ(doubledAt.y, 0);
+    auto within = [](LONG got, LONG want, LONG slack) { return got >= want - slack && got <= want + slack; };
+    const LONG buttonHeight = before.button.bottom - before.button.top;
+    EXPECT_TRUE(within(doubled.button.bottom - doubled.button.top, 2 * buttonHeight, 2));
+    EXPECT_TRUE(within(doubled.text.left, 2 * before.text.left, 1));
+    EXPECT_TRUE(within(doubled.button.right - doubled.button.left, 2 * (before.button.right - before.button.left), 4));
+    EXPECT_GT(doubled.frame.right - doubled.frame.left, 3 * (before.frame.right - before.frame.left) / 2);
+    // Back where it was, exactly.
+    EXPECT_TRUE(::EqualRect(&back.frame, &before.frame));
+    EXPECT_TRUE(::EqualRect(&back.text, &before.text));
+    EXPECT_TRUE(::EqualRect(&back.button, &before.button));
+    EXPECT_EQ(back.fontHeight, before.fontHeight);
+}

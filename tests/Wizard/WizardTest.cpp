@@ -19,6 +19,7 @@
 #include "ToolsModuleFixture.h"
 #include "VLTestAutomation.h"
 #include "VLTestFiles.h"
+#include "VLTestText.h"
 #include "VLTestPackages.h"
 #include "WizardDriver.h"
 
@@ -696,4 +697,136 @@ TEST_F(WizardTest, EscapeInTheLicenceTextAsksAndKeepsThePage)
     EXPECT_EQ(result, 99);
     EXPECT_TRUE(answered);
     EXPECT_TRUE(pageAlive);
+}
+
+// --- DPI changes ------------------------------------------------------------
+
+namespace {
+
+// Every window of the wizard, where it is (in the frame's client area) and
+// the height of its font (0: none).
+struct WindowPlace {
+    HWND hwnd = nullptr;
+    RECT rect{};
+    LONG fontHeight = 0;
+};
+struct WizardPlaces {
+    RECT frame{};
+    int iconWidth = 0;
+    std::vector<WindowPlace> windows;
+};
+
+WizardPlaces TakePlaces(HWND w)
+{
+    WizardPlaces places;
+    ::GetWindowRect(w, &places.frame);
+    HICON icon = reinterpret_cast<HICON>(::SendMessageW(w, WM_GETICON, ICON_BIG, 0));
+    ICONINFO info{};
+    if (icon && ::GetIconInfo(icon, &info)) {
+        BITMAP bitmap{};
+        if (::GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap))
+            places.iconWidth = bitmap.bmWidth;
+        for (HBITMAP b : {info.hbmColor, info.hbmMask}) {
+            if (b)
+                ::DeleteObject(b);
+        }
+    }
+    std::pair<HWND, WizardPlaces*> context(w, &places);
+    ::EnumChildWindows(
+        w,
+        [](HWND child, LPARAM lParam) -> BOOL {
+            auto* p = reinterpret_cast<std::pair<HWND, WizardPlaces*>*>(lParam);
+            WindowPlace place;
+            place.hwnd = child;
+            ::GetWindowRect(child, &place.rect);
+            ::MapWindowPoints(HWND_DESKTOP, p->first, reinterpret_cast<POINT*>(&place.rect), 2);
+            LOGFONTW font{};
+            if (HGDIOBJ f = reinterpret_cast<HGDIOBJ>(::SendMessageW(child, WM_GETFONT, 0, 0));
+                f && ::GetObjectW(f, sizeof font, &font))
+                place.fontHeight = font.lfHeight;
+            p->second->windows.push_back(place);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&context));
+    return places;
+}
+
+// The rectangle the system suggests: the client area scaled, the frame
+// around it (Wine draws frames the same at every DPI).
+RECT SuggestedFrame(HWND w, int dpi, int from)
+{
+    RECT frame{}, client{};
+    ::GetWindowRect(w, &frame);
+    ::GetClientRect(w, &client);
+    const int frameWidth = (frame.right - frame.left) - client.right;
+    const int frameHeight = (frame.bottom - frame.top) - client.bottom;
+    return RECT{frame.left, frame.top, frame.left + ::MulDiv(client.right, dpi, from) + frameWidth,
+                frame.top + ::MulDiv(client.bottom, dpi, from) + frameHeight};
+}
+
+}  // namespace
+
+TEST_F(WizardTest, DpiChangeLaysEverythingOutAgainAndComesBackExactly)
+{
+    // The pages met so far (licence, both setup types, destination) exist,
+    // shown or hidden; a change of DPI must reach every one of them.
+    // The icon file has 16, 32 and 48 pixel images.
+    const std::wstring icon = kPackage + L"Application.ico";
+    const std::wstring source = FromUnix("VL_SOURCE_DIR", L"\\Install\\App\\Setup\\Setup.ico");
+    ASSERT_TRUE(::CopyFileW(source.c_str(), icon.c_str(), FALSE));
+    WizardPlaces at96, at144, back;
+    RECT suggested144{};
+    bool reached = false;
+    int result = Run([&](HWND w) {
+        if (!ToDestinationPage(w))
+            return;
+        reached = true;
+        at96 = TakePlaces(w);
+        suggested144 = SuggestedFrame(w, 144, 96);
+        ::SendMessageW(w, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested144));
+        at144 = TakePlaces(w);
+        RECT suggested96 = at96.frame;
+        ::SendMessageW(w, WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested96));
+        back = TakePlaces(w);
+    });
+    ::DeleteFileW(icon.c_str());
+    EXPECT_EQ(result, 99);
+    ASSERT_TRUE(reached);
+    ASSERT_EQ(at96.windows.size(), at144.windows.size());
+    ASSERT_EQ(at96.windows.size(), back.windows.size());
+    ASSERT_GT(at96.windows.size(), 20u);  // frame, buttons and four pages of controls
+
+    // The frame takes the suggested rectangle, and its icon the new size.
+    EXPECT_TRUE(::EqualRect(&at144.frame, &suggested144));
+    EXPECT_EQ(at96.iconWidth, 32);
+    EXPECT_EQ(at144.iconWidth, 48);
+
+    const LONG font96 = -::MulDiv(9, 96, 72), font144 = -::MulDiv(9, 144, 72);
+    int scaledFonts = 0;
+    for (size_t i = 0; i < at96.windows.size(); ++i) {
+        const WindowPlace& a = at96.windows[i];
+        const WindowPlace& b = at144.windows[i];
+        const WindowPlace& c = back.windows[i];
+        ASSERT_EQ(a.hwnd, b.hwnd);
+        ASSERT_EQ(a.hwnd, c.hwnd);
+        wchar_t className[64] = {};
+        ::GetClassNameW(a.hwnd, className, 64);
+        const std::wstring label = std::wstring(className) + L" \"" + WindowText(a.hwnd) + L"\"";
+        // Back at 96 DPI everything is where it was, in the same font.
+        EXPECT_TRUE(::EqualRect(&a.rect, &c.rect)) << label;
+        EXPECT_EQ(a.fontHeight, c.fontHeight) << label;
+        // At 144 DPI the toolkit's fonts are the 144 DPI ones...
+        if (a.fontHeight == font96) {
+            EXPECT_EQ(b.fontHeight, font144) << label;
+            ++scaledFonts;
+        }
+        // ... and every window is laid out half as large again: exactly where
+        // a place is made of layout units, within a few pixels where it
+        // follows the measured height of wrapped text.
+        const LONG want[4] = {a.rect.left * 3 / 2, a.rect.top * 3 / 2, a.rect.right * 3 / 2, a.rect.bottom * 3 / 2};
+        const LONG got[4] = {b.rect.left, b.rect.top, b.rect.right, b.rect.bottom};
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(got[k], want[k], 3) << label << " edge " << k;
+    }
+    EXPECT_GT(scaledFonts, 10);
 }
