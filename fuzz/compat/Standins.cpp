@@ -674,4 +674,22 @@ BOOL UnmapViewOfFile(LPCVOID view)
     return TRUE;
 }
 
+HANDLE FindFirstFileW(LPCWSTR, WIN32_FIND_DATAW*)
+{
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+}
+
+BOOL FindNextFileW(HANDLE, WIN32_FIND_DATAW*)
+{
+    SetLastError(ERROR_NO_MORE_FILES);
+    return FALSE;
+}
+
+BOOL FindClose(HANDLE)
+{
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+}
+
 }  // extern "C"

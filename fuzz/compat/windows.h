@@ -49,6 +49,10 @@ typedef struct HWND__* HWND;
 typedef void* HGDIOBJ;
 typedef struct HICON__* HICON;
 typedef struct SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
+typedef struct HBITMAP__* HBITMAP;
+typedef DWORD COLORREF;
+typedef DWORD ACCESS_MASK;
+typedef ACCESS_MASK REGSAM;
 
 #ifndef TRUE
 #define TRUE 1
@@ -73,6 +77,17 @@ typedef struct SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 #define ERROR_PATH_NOT_FOUND 3L
 #define ERROR_ALREADY_EXISTS 183L
 #define ERROR_NO_UNICODE_TRANSLATION 1113L
+#define ERROR_INVALID_DATA 13L
+#define ERROR_NO_MORE_FILES 18L
+#define ERROR_NOT_FOUND 1168L
+
+#define KEY_READ 0x20019
+#define KEY_WRITE 0x20006
+#define KEY_WOW64_64KEY 0x0100
+#define KEY_WOW64_32KEY 0x0200
+#define REG_SZ 1
+#define REG_EXPAND_SZ 2
+#define REG_DWORD 4
 
 #define CP_ACP 0
 #define CP_UTF8 65001
@@ -112,6 +127,24 @@ typedef struct _GUID {
     uint16_t Data3;
     uint8_t Data4[8];
 } GUID;
+
+typedef struct _FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+} FILETIME;
+
+typedef struct _WIN32_FIND_DATAW {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD dwReserved0;
+    DWORD dwReserved1;
+    WCHAR cFileName[MAX_PATH];
+    WCHAR cAlternateFileName[14];
+} WIN32_FIND_DATAW;
 
 // Locks: a recursive pthread mutex, and a plain one for the slim lock.
 typedef pthread_mutex_t CRITICAL_SECTION;
@@ -159,8 +192,12 @@ HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES security, DWORD pro
 LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, SIZE_T bytes);
 BOOL UnmapViewOfFile(LPCVOID view);
 
-// Named by owner types only.
+// Listings find nothing here: no target lists a folder.
+HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* found);
+BOOL FindNextFileW(HANDLE find, WIN32_FIND_DATAW* found);
 BOOL FindClose(HANDLE find);
+
+// Named by owner types only.
 LONG RegCloseKey(HKEY key);
 BOOL FreeLibrary(HMODULE module);
 BOOL DeleteObject(HGDIOBJ object);
