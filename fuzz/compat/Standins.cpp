@@ -692,4 +692,95 @@ BOOL FindClose(HANDLE)
     return FALSE;
 }
 
+// Reads an INI file the way Windows does for one section and key: UTF-16 with
+// a byte-order mark, UTF-8 with one, otherwise the ANSI code page; "[name]"
+// starts a section, "key=value" lines with both parts trimmed and one pair of
+// surrounding quotes taken off the value; names compare without case and the
+// first section and key of a name count. A line without "=" names no value,
+// so the default is given. The answer is cut to fit the buffer.
+DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR out, DWORD size,
+                               LPCWSTR path)
+{
+    if (!out || !size)
+        return 0;
+    if (!section || !key || !path) {
+        // Listings of sections or keys: no reader asks for them.
+        out[0] = 0;
+        return 0;
+    }
+    std::u16string text;
+    bool found = false;
+    {
+        std::lock_guard<std::mutex> lock(g_filesLock);
+        auto it = g_files.find(Text(path));
+        if (it != g_files.end()) {
+            const std::vector<unsigned char>& b = *it->second;
+            if (b.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
+                for (size_t i = 2; i + 1 < b.size(); i += 2)
+                    text += char16_t(b[i] | (b[i + 1] << 8));
+            } else if (b.size() >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
+                for (size_t i = 2; i + 1 < b.size(); i += 2)
+                    text += char16_t((b[i] << 8) | b[i + 1]);
+            } else {
+                const bool utf8 = b.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
+                const size_t skip = utf8 ? 3 : 0;
+                const int length = static_cast<int>(b.size() - skip);
+                const LPCSTR bytes = reinterpret_cast<LPCSTR>(b.data() + skip);
+                const UINT codePage = utf8 ? CP_UTF8 : CP_ACP;
+                const int n = length ? MultiByteToWideChar(codePage, 0, bytes, length, nullptr, 0) : 0;
+                text.resize(static_cast<size_t>(n));
+                if (n)
+                    MultiByteToWideChar(codePage, 0, bytes, length, reinterpret_cast<LPWSTR>(text.data()), n);
+            }
+        }
+    }
+    auto trim = [](std::u16string v) {
+        const std::u16string space = u" \t";
+        const size_t first = v.find_first_not_of(space);
+        if (first == std::u16string::npos)
+            return std::u16string();
+        return v.substr(first, v.find_last_not_of(space) - first + 1);
+    };
+    const std::u16string wantSection = Text(section), wantKey = Text(key);
+    auto same = [](const std::u16string& a, const std::u16string& b) {
+        return !FoldLess()(a, b) && !FoldLess()(b, a);
+    };
+    std::u16string value;
+    bool inSection = false;
+    size_t at = 0;
+    while (at <= text.size() && !found) {
+        size_t end = text.find_first_of(u"\r\n", at);
+        if (end == std::u16string::npos)
+            end = text.size();
+        const std::u16string line = trim(text.substr(at, end - at));
+        at = end + 1;
+        if (!line.empty() && line[0] == u'[') {
+            if (inSection)
+                break;
+            const size_t close = line.find(u']');
+            inSection = same(trim(line.substr(1, close == std::u16string::npos ? line.size() - 1 : close - 1)),
+                             wantSection);
+            continue;
+        }
+        if (!inSection || line.empty() || line[0] == u';')
+            continue;
+        const size_t equals = line.find(u'=');
+        if (!same(trim(line.substr(0, equals)), wantKey))
+            continue;
+        if (equals == std::u16string::npos)
+            break;
+        value = trim(line.substr(equals + 1));
+        if (value.size() >= 2 && (value[0] == u'"' || value[0] == u'\'') && value.back() == value[0])
+            value = value.substr(1, value.size() - 2);
+        found = true;
+    }
+    if (!found)
+        value = defaultValue ? Text(defaultValue) : std::u16string();
+    const size_t n = value.size() < size - 1 ? value.size() : size - 1;
+    for (size_t i = 0; i < n; ++i)
+        out[i] = wchar_t(value[i]);
+    out[n] = 0;
+    return static_cast<DWORD>(n);
+}
+
 }  // extern "C"
