@@ -686,6 +686,12 @@ BOOL FindNextFileW(HANDLE, WIN32_FIND_DATAW*)
     return FALSE;
 }
 
+// No key is ever opened here.
+LONG RegCloseKey(HKEY)
+{
+    return ERROR_INVALID_HANDLE;
+}
+
 BOOL FindClose(HANDLE)
 {
     SetLastError(ERROR_INVALID_HANDLE);

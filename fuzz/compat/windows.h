@@ -81,6 +81,8 @@ typedef ACCESS_MASK REGSAM;
 #define ERROR_NO_MORE_FILES 18L
 #define ERROR_NOT_FOUND 1168L
 
+#define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000001u)))
+#define HKEY_LOCAL_MACHINE (reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000002u)))
 #define KEY_READ 0x20019
 #define KEY_WRITE 0x20006
 #define KEY_WOW64_64KEY 0x0100
