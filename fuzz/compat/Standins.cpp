@@ -504,6 +504,16 @@ void FuzzClearFiles()
     g_created.clear();
 }
 
+bool FuzzGetFile(const std::u16string& path, std::vector<unsigned char>& bytes)
+{
+    std::lock_guard<std::mutex> lock(g_filesLock);
+    auto it = g_files.find(path);
+    if (it == g_files.end())
+        return false;
+    bytes = *it->second;
+    return true;
+}
+
 std::vector<std::u16string> FuzzCreatedPaths()
 {
     std::lock_guard<std::mutex> lock(g_filesLock);
@@ -683,6 +693,37 @@ HANDLE FindFirstFileW(LPCWSTR, WIN32_FIND_DATAW*)
 BOOL FindNextFileW(HANDLE, WIN32_FIND_DATAW*)
 {
     SetLastError(ERROR_NO_MORE_FILES);
+    return FALSE;
+}
+
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO*, UINT, void** bits, HANDLE, DWORD)
+{
+    if (bits)
+        *bits = nullptr;
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+
+HBITMAP CreateBitmap(int, int, UINT, UINT, const void*)
+{
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+
+HICON CreateIconIndirect(ICONINFO*)
+{
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+
+BOOL GdiFlush()
+{
+    return TRUE;
+}
+
+// Nothing is ever made to delete.
+BOOL DeleteObject(HGDIOBJ)
+{
     return FALSE;
 }
 

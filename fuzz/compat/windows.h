@@ -27,9 +27,11 @@ typedef unsigned int UINT;
 typedef int INT;
 typedef int64_t LONGLONG;
 typedef uint64_t ULONGLONG;
+typedef uint32_t UINT32;
 typedef uintptr_t ULONG_PTR;
 typedef intptr_t LONG_PTR;
 typedef ULONG_PTR DWORD_PTR;
+typedef ULONG_PTR UINT_PTR;
 typedef ULONG_PTR SIZE_T;
 typedef LONG HRESULT;
 typedef wchar_t WCHAR;
@@ -148,6 +150,41 @@ typedef struct _WIN32_FIND_DATAW {
     WCHAR cAlternateFileName[14];
 } WIN32_FIND_DATAW;
 
+// GDI: no device-independent bitmaps, icons or masks are made here.
+typedef struct tagBITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+} BITMAPINFOHEADER;
+typedef struct tagRGBQUAD {
+    BYTE rgbBlue, rgbGreen, rgbRed, rgbReserved;
+} RGBQUAD;
+typedef struct tagBITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];
+} BITMAPINFO;
+typedef struct _ICONINFO {
+    BOOL fIcon;
+    DWORD xHotspot;
+    DWORD yHotspot;
+    HBITMAP hbmMask;
+    HBITMAP hbmColor;
+} ICONINFO;
+typedef void* HDC;
+#define BI_RGB 0
+#define DIB_RGB_COLORS 0
+#define RGB(r, g, b) \
+    (static_cast<COLORREF>(static_cast<BYTE>(r) | (static_cast<WORD>(static_cast<BYTE>(g)) << 8) | \
+                           (static_cast<DWORD>(static_cast<BYTE>(b)) << 16)))
+
 // Locks: a recursive pthread mutex, and a plain one for the slim lock.
 typedef pthread_mutex_t CRITICAL_SECTION;
 typedef CRITICAL_SECTION* LPCRITICAL_SECTION;
@@ -194,6 +231,12 @@ HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES security, DWORD pro
 LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, SIZE_T bytes);
 BOOL UnmapViewOfFile(LPCVOID view);
 
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits);
+HICON CreateIconIndirect(ICONINFO* info);
+BOOL GdiFlush();
+BOOL DeleteObject(HGDIOBJ object);
+
 // The INI reader over the in-memory files (see Standins.cpp).
 DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR out, DWORD size,
                                LPCWSTR path);
@@ -202,10 +245,9 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValu
 HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* found);
 BOOL FindNextFileW(HANDLE find, WIN32_FIND_DATAW* found);
 BOOL FindClose(HANDLE find);
+LONG RegCloseKey(HKEY key);
 
 // Named by owner types only.
-LONG RegCloseKey(HKEY key);
 BOOL FreeLibrary(HMODULE module);
-BOOL DeleteObject(HGDIOBJ object);
 BOOL DestroyIcon(HICON icon);
 }
