@@ -1,10 +1,9 @@
 // Stand-ins for what the file association catalogue's source names besides
-// the document: the tools module, the registry, the log and the resource
-// lookup. The fuzzing targets read without a tools module, so none of these
-// is reached; each answers as if nothing were there.
+// the document: the tools module, the registry and the resource lookup. The
+// fuzzing targets read without a tools module, so none of these is reached;
+// each answers as if nothing were there.
 
 #include "CArtFileLookup.h"
-#include "VLLog.h"
 #include "VLRegistryKey.h"
 #include "VLToolsHost.h"
 
@@ -12,8 +11,6 @@ VLString CArtFileLookup::FindResourceFile(const VLString&) const
 {
     return VLString();
 }
-
-void VLLog::Write(const wchar_t*, const wchar_t*) {}
 
 LONG VLRegistryKey::Open(HKEY, const wchar_t*, REGSAM)
 {

@@ -257,6 +257,18 @@ int swprintf(wchar_t* out, size_t count, const wchar_t* format, ...)
     return n;
 }
 
+int _wcsnicmp(const wchar_t* a, const wchar_t* b, size_t n)
+{
+    for (; n; --n, ++a, ++b) {
+        const wchar_t x = Lower(*a), y = Lower(*b);
+        if (x != y)
+            return (x > y) - (x < y);
+        if (!x)
+            break;
+    }
+    return 0;
+}
+
 // --- code pages and case -------------------------------------------------
 
 // CP_ACP is Latin-1 here: every byte maps to the code point of its value.
@@ -375,6 +387,83 @@ LPWSTR CharUpperW(LPWSTR text)
 // Windows maps case beyond ASCII; Latin-1 is what the readers' texts need.
 wint_t towlower(wint_t c) { return c < 0x10000 ? Lower(wchar_t(c)) : c; }
 wint_t towupper(wint_t c) { return c < 0x10000 ? Upper(wchar_t(c)) : c; }
+
+// --- times and threads ----------------------------------------------------
+
+namespace {
+constexpr ULONGLONG kTicksPerSecond = 10000000ULL;
+
+bool IsLeap(long year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(long year, int month)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeap(year) ? 29 : days[month - 1];
+}
+
+// Days from 1 January 1601 (a Monday) to the date.
+long long DaysSince1601(long year, int month, int day)
+{
+    long long days = 0;
+    const long y = year - 1601;
+    days += 365LL * y + y / 4 - y / 100 + y / 400;
+    for (int m = 1; m < month; ++m)
+        days += DaysInMonth(year, m);
+    return days + day - 1;
+}
+}  // namespace
+
+BOOL SystemTimeToFileTime(const SYSTEMTIME* t, FILETIME* out)
+{
+    if (t->wYear < 1601 || t->wYear > 30827 || t->wMonth < 1 || t->wMonth > 12 || t->wDay < 1 ||
+        t->wDay > DaysInMonth(t->wYear, t->wMonth) || t->wHour > 23 || t->wMinute > 59 || t->wSecond > 59 ||
+        t->wMilliseconds > 999) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const ULONGLONG seconds = static_cast<ULONGLONG>(DaysSince1601(t->wYear, t->wMonth, t->wDay)) * 86400ULL +
+                              t->wHour * 3600ULL + t->wMinute * 60ULL + t->wSecond;
+    const ULONGLONG ticks = seconds * kTicksPerSecond + t->wMilliseconds * 10000ULL;
+    out->dwLowDateTime = static_cast<DWORD>(ticks);
+    out->dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+    return TRUE;
+}
+
+BOOL FileTimeToSystemTime(const FILETIME* in, SYSTEMTIME* t)
+{
+    const ULONGLONG ticks = (static_cast<ULONGLONG>(in->dwHighDateTime) << 32) | in->dwLowDateTime;
+    if (ticks >> 63) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    long long days = static_cast<long long>(ticks / kTicksPerSecond / 86400ULL);
+    const ULONGLONG rest = ticks % (86400ULL * kTicksPerSecond);
+    t->wDayOfWeek = static_cast<WORD>((days + 1) % 7);
+    long year = 1601;
+    while (days >= (IsLeap(year) ? 366 : 365))
+        days -= IsLeap(year++) ? 366 : 365;
+    int month = 1;
+    while (days >= DaysInMonth(year, month))
+        days -= DaysInMonth(year, month++);
+    t->wYear = static_cast<WORD>(year);
+    t->wMonth = static_cast<WORD>(month);
+    t->wDay = static_cast<WORD>(days + 1);
+    t->wHour = static_cast<WORD>(rest / (3600ULL * kTicksPerSecond));
+    t->wMinute = static_cast<WORD>(rest / (60ULL * kTicksPerSecond) % 60);
+    t->wSecond = static_cast<WORD>(rest / kTicksPerSecond % 60);
+    t->wMilliseconds = static_cast<WORD>(rest / 10000ULL % 1000);
+    return TRUE;
+}
+
+DWORD GetCurrentThreadId()
+{
+    static std::atomic<DWORD> next{1};
+    thread_local DWORD id = next++;
+    return id;
+}
 
 // --- locks ---------------------------------------------------------------
 
@@ -568,6 +657,37 @@ DWORD GetFileAttributesW(LPCWSTR path)
     return INVALID_FILE_ATTRIBUTES;
 }
 
+BOOL GetFileAttributesExW(LPCWSTR path, GET_FILEEX_INFO_LEVELS, LPVOID information)
+{
+    std::lock_guard<std::mutex> lock(g_filesLock);
+    const std::u16string name = Text(path);
+    auto* data = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(information);
+    std::memset(data, 0, sizeof(*data));
+    if (g_folders.count(name)) {
+        data->dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
+        return TRUE;
+    }
+    auto it = g_files.find(name);
+    if (it == g_files.end()) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return FALSE;
+    }
+    data->dwFileAttributes = FILE_ATTRIBUTE_NORMAL;
+    data->nFileSizeLow = static_cast<DWORD>(it->second->size());
+    data->nFileSizeHigh = static_cast<DWORD>(static_cast<ULONGLONG>(it->second->size()) >> 32);
+    return TRUE;
+}
+
+BOOL SetFileTime(HANDLE file, const FILETIME*, const FILETIME*, const FILETIME*)
+{
+    std::lock_guard<std::mutex> lock(g_filesLock);
+    if (!Find(file)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES)
 {
     std::lock_guard<std::mutex> lock(g_filesLock);
@@ -724,6 +844,13 @@ BOOL GdiFlush()
 // Nothing is ever made to delete.
 BOOL DeleteObject(HGDIOBJ)
 {
+    return FALSE;
+}
+
+// No module is ever loaded here.
+BOOL FreeLibrary(HMODULE)
+{
+    SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
 }
 

@@ -150,6 +150,27 @@ typedef struct _WIN32_FIND_DATAW {
     WCHAR cAlternateFileName[14];
 } WIN32_FIND_DATAW;
 
+typedef struct _SYSTEMTIME {
+    WORD wYear;
+    WORD wMonth;
+    WORD wDayOfWeek;
+    WORD wDay;
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
+} SYSTEMTIME;
+
+typedef struct _WIN32_FILE_ATTRIBUTE_DATA {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+} WIN32_FILE_ATTRIBUTE_DATA;
+typedef enum _GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard } GET_FILEEX_INFO_LEVELS;
+
 // GDI: no device-independent bitmaps, icons or masks are made here.
 typedef struct tagBITMAPINFOHEADER {
     DWORD biSize;
@@ -237,6 +258,16 @@ HICON CreateIconIndirect(ICONINFO* info);
 BOOL GdiFlush();
 BOOL DeleteObject(HGDIOBJ object);
 
+// Times: the Gregorian calendar from 1601, as Windows converts it.
+BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime);
+BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileTime);
+DWORD GetCurrentThreadId();
+int _wcsnicmp(const wchar_t* a, const wchar_t* b, size_t count);
+// Attributes of the in-memory files and folders; their times are all zero
+// and setting them is accepted and forgotten.
+BOOL GetFileAttributesExW(LPCWSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID information);
+BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* access, const FILETIME* write);
+
 // The INI reader over the in-memory files (see Standins.cpp).
 DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR out, DWORD size,
                                LPCWSTR path);
@@ -246,8 +277,8 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* found);
 BOOL FindNextFileW(HANDLE find, WIN32_FIND_DATAW* found);
 BOOL FindClose(HANDLE find);
 LONG RegCloseKey(HKEY key);
+BOOL FreeLibrary(HMODULE module);
 
 // Named by owner types only.
-BOOL FreeLibrary(HMODULE module);
 BOOL DestroyIcon(HICON icon);
 }
