@@ -24,6 +24,7 @@ targets=(
   "PackageFuzz package"
   "FileAssociationsFuzz associations"
   "SkinFuzz skin"
+  "HttpFuzz http"
 )
 
 CXX=clang++ cmake -S "$root/fuzz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
