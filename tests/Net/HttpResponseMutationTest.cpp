@@ -12,6 +12,7 @@
 #include "VLReaderHost.h"
 #include "VLTestFiles.h"
 #include "VLTestMutation.h"
+#include "VLTestText.h"
 
 #include <winsock2.h>
 #include <windows.h>
@@ -20,6 +21,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <future>
 #include <mutex>
 #include <string>
@@ -158,6 +160,25 @@ const char kBody[] = "hello world";
 const wchar_t* const kNames[] = {L"Server", L"Content-Type", L"Content-Length", L"Last-Modified", L"ETag",
                                  L"X-Folded", L"Connection", L"Missing", L""};
 
+// The value of the first line "name:" (any case), trimmed, or nothing.
+std::wstring FirstValue(const std::wstring& lines, const std::wstring& name)
+{
+    for (size_t start = 0; start < lines.size();) {
+        size_t end = lines.find(L'\n', start);
+        if (end == std::wstring::npos)
+            end = lines.size();
+        const std::wstring line = lines.substr(start, end - start);
+        if (line.size() > name.size() && line[name.size()] == L':' &&
+            _wcsnicmp(line.c_str(), name.c_str(), name.size()) == 0 && line.find(L'\0') >= name.size()) {
+            VLString value(line.c_str() + name.size() + 1, static_cast<int>(line.size() - name.size() - 1));
+            value.Trim();
+            return std::wstring(value.GetString(), static_cast<size_t>(value.GetLength()));
+        }
+        start = end + 1;
+    }
+    return std::wstring();
+}
+
 class HttpResponseMutation : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -182,6 +203,7 @@ protected:
             FAIL() << "seed " << seed << ": the load did not end";
         }
         const bool ok = load.get();
+        ++(ok ? m_loaded : m_refused);
         const int status = loader.GetStatus();
         if (ok) {
             ASSERT_TRUE((status >= 200 && status <= 299) || status == CFileLoader::kStatusNotModified)
@@ -193,11 +215,12 @@ protected:
         }
         const VLString all = loader.GetAllHeaders();
         ASSERT_EQ(all.Find(L'\r'), -1) << "seed " << seed;
+        const std::wstring lines(all.GetString(), static_cast<size_t>(all.GetLength()));
         for (const wchar_t* name : kNames) {
-            VLString value = loader.GetResponseHeader(name);
-            ASSERT_EQ(value.Find(L'\n'), -1) << "seed " << seed;
-            const int length = value.GetLength();
-            ASSERT_EQ(value.Trim().GetLength(), length) << "seed " << seed << ": an untrimmed value";
+            const VLString value = loader.GetResponseHeader(name);
+            ASSERT_EQ(std::wstring(value.GetString(), static_cast<size_t>(value.GetLength())),
+                      FirstValue(lines, name))
+                << "seed " << seed << ": " << vltest::Narrow(name);
         }
         const FILETIME untouched{0x12345678u, 0x01D00000u};
         FILETIME modified = untouched;
@@ -213,6 +236,8 @@ protected:
     }
 
     RawHttpServer m_server;
+    int m_loaded = 0;
+    int m_refused = 0;
 };
 
 }  // namespace
@@ -271,7 +296,7 @@ TEST_F(HttpResponseMutation, EdgeResponses)
 TEST_F(HttpResponseMutation, MutatedHeaders)
 {
     const std::string head = kHead;
-    for (uint32_t seed = 1; seed <= 200; ++seed) {
+    for (uint32_t seed = 1; seed <= 600; ++seed) {
         MutationRandom rnd(seed);
         std::string bytes = head;
         if (seed % 2) {
@@ -287,4 +312,8 @@ TEST_F(HttpResponseMutation, MutatedHeaders)
         if (HasFatalFailure())
             return;
     }
+    // The edits reach both ends: responses read and responses refused.
+    EXPECT_GT(m_loaded, 0);
+    EXPECT_GT(m_refused, 0);
+    std::printf("%d responses loaded, %d refused\n", m_loaded, m_refused);
 }
