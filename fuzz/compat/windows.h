@@ -261,7 +261,9 @@ BOOL DeleteObject(HGDIOBJ object);
 // Times: the Gregorian calendar from 1601, as Windows converts it.
 BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime);
 BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileTime);
+// A small number per thread, as unique as Windows' thread ids.
 DWORD GetCurrentThreadId();
+// Compares without case (see CharLowerW).
 int _wcsnicmp(const wchar_t* a, const wchar_t* b, size_t count);
 // Attributes of the in-memory files and folders; their times are all zero
 // and setting them is accepted and forgotten.
