@@ -19,6 +19,12 @@ targets=(
   "CommandLineFuzz cmdline"
   "ZipFuzz zip"
   "ProductDocumentFuzz product"
+  "LanguageFuzz language"
+  "PropertyMapFuzz propertymap"
+  "PackageFuzz package"
+  "FileAssociationsFuzz associations"
+  "SkinFuzz skin"
+  "HttpFuzz http"
 )
 
 CXX=clang++ cmake -S "$root/fuzz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -257,6 +257,18 @@ int swprintf(wchar_t* out, size_t count, const wchar_t* format, ...)
     return n;
 }
 
+int _wcsnicmp(const wchar_t* a, const wchar_t* b, size_t n)
+{
+    for (; n; --n, ++a, ++b) {
+        const wchar_t x = Lower(*a), y = Lower(*b);
+        if (x != y)
+            return (x > y) - (x < y);
+        if (!x)
+            break;
+    }
+    return 0;
+}
+
 // --- code pages and case -------------------------------------------------
 
 // CP_ACP is Latin-1 here: every byte maps to the code point of its value.
@@ -375,6 +387,83 @@ LPWSTR CharUpperW(LPWSTR text)
 // Windows maps case beyond ASCII; Latin-1 is what the readers' texts need.
 wint_t towlower(wint_t c) { return c < 0x10000 ? Lower(wchar_t(c)) : c; }
 wint_t towupper(wint_t c) { return c < 0x10000 ? Upper(wchar_t(c)) : c; }
+
+// --- times and threads ----------------------------------------------------
+
+namespace {
+constexpr ULONGLONG kTicksPerSecond = 10000000ULL;
+
+bool IsLeap(long year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(long year, int month)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeap(year) ? 29 : days[month - 1];
+}
+
+// Days from 1 January 1601 (a Monday) to the date.
+long long DaysSince1601(long year, int month, int day)
+{
+    long long days = 0;
+    const long y = year - 1601;
+    days += 365LL * y + y / 4 - y / 100 + y / 400;
+    for (int m = 1; m < month; ++m)
+        days += DaysInMonth(year, m);
+    return days + day - 1;
+}
+}  // namespace
+
+BOOL SystemTimeToFileTime(const SYSTEMTIME* t, FILETIME* out)
+{
+    if (t->wYear < 1601 || t->wYear > 30827 || t->wMonth < 1 || t->wMonth > 12 || t->wDay < 1 ||
+        t->wDay > DaysInMonth(t->wYear, t->wMonth) || t->wHour > 23 || t->wMinute > 59 || t->wSecond > 59 ||
+        t->wMilliseconds > 999) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const ULONGLONG seconds = static_cast<ULONGLONG>(DaysSince1601(t->wYear, t->wMonth, t->wDay)) * 86400ULL +
+                              t->wHour * 3600ULL + t->wMinute * 60ULL + t->wSecond;
+    const ULONGLONG ticks = seconds * kTicksPerSecond + t->wMilliseconds * 10000ULL;
+    out->dwLowDateTime = static_cast<DWORD>(ticks);
+    out->dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+    return TRUE;
+}
+
+BOOL FileTimeToSystemTime(const FILETIME* in, SYSTEMTIME* t)
+{
+    const ULONGLONG ticks = (static_cast<ULONGLONG>(in->dwHighDateTime) << 32) | in->dwLowDateTime;
+    if (ticks >> 63) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    long long days = static_cast<long long>(ticks / kTicksPerSecond / 86400ULL);
+    const ULONGLONG rest = ticks % (86400ULL * kTicksPerSecond);
+    t->wDayOfWeek = static_cast<WORD>((days + 1) % 7);
+    long year = 1601;
+    while (days >= (IsLeap(year) ? 366 : 365))
+        days -= IsLeap(year++) ? 366 : 365;
+    int month = 1;
+    while (days >= DaysInMonth(year, month))
+        days -= DaysInMonth(year, month++);
+    t->wYear = static_cast<WORD>(year);
+    t->wMonth = static_cast<WORD>(month);
+    t->wDay = static_cast<WORD>(days + 1);
+    t->wHour = static_cast<WORD>(rest / (3600ULL * kTicksPerSecond));
+    t->wMinute = static_cast<WORD>(rest / (60ULL * kTicksPerSecond) % 60);
+    t->wSecond = static_cast<WORD>(rest / kTicksPerSecond % 60);
+    t->wMilliseconds = static_cast<WORD>(rest / 10000ULL % 1000);
+    return TRUE;
+}
+
+DWORD GetCurrentThreadId()
+{
+    static std::atomic<DWORD> next{1};
+    thread_local DWORD id = next++;
+    return id;
+}
 
 // --- locks ---------------------------------------------------------------
 
@@ -504,6 +593,16 @@ void FuzzClearFiles()
     g_created.clear();
 }
 
+bool FuzzGetFile(const std::u16string& path, std::vector<unsigned char>& bytes)
+{
+    std::lock_guard<std::mutex> lock(g_filesLock);
+    auto it = g_files.find(path);
+    if (it == g_files.end())
+        return false;
+    bytes = *it->second;
+    return true;
+}
+
 std::vector<std::u16string> FuzzCreatedPaths()
 {
     std::lock_guard<std::mutex> lock(g_filesLock);
@@ -556,6 +655,37 @@ DWORD GetFileAttributesW(LPCWSTR path)
         return FILE_ATTRIBUTE_NORMAL;
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_FILE_ATTRIBUTES;
+}
+
+BOOL GetFileAttributesExW(LPCWSTR path, GET_FILEEX_INFO_LEVELS, LPVOID information)
+{
+    std::lock_guard<std::mutex> lock(g_filesLock);
+    const std::u16string name = Text(path);
+    auto* data = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(information);
+    std::memset(data, 0, sizeof(*data));
+    if (g_folders.count(name)) {
+        data->dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
+        return TRUE;
+    }
+    auto it = g_files.find(name);
+    if (it == g_files.end()) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return FALSE;
+    }
+    data->dwFileAttributes = FILE_ATTRIBUTE_NORMAL;
+    data->nFileSizeLow = static_cast<DWORD>(it->second->size());
+    data->nFileSizeHigh = static_cast<DWORD>(static_cast<ULONGLONG>(it->second->size()) >> 32);
+    return TRUE;
+}
+
+BOOL SetFileTime(HANDLE file, const FILETIME*, const FILETIME*, const FILETIME*)
+{
+    std::lock_guard<std::mutex> lock(g_filesLock);
+    if (!Find(file)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES)
@@ -672,6 +802,159 @@ BOOL UnmapViewOfFile(LPCVOID view)
         return FALSE;
     }
     return TRUE;
+}
+
+HANDLE FindFirstFileW(LPCWSTR, WIN32_FIND_DATAW*)
+{
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+}
+
+BOOL FindNextFileW(HANDLE, WIN32_FIND_DATAW*)
+{
+    SetLastError(ERROR_NO_MORE_FILES);
+    return FALSE;
+}
+
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO*, UINT, void** bits, HANDLE, DWORD)
+{
+    if (bits)
+        *bits = nullptr;
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+
+HBITMAP CreateBitmap(int, int, UINT, UINT, const void*)
+{
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+
+HICON CreateIconIndirect(ICONINFO*)
+{
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+
+BOOL GdiFlush()
+{
+    return TRUE;
+}
+
+// Nothing is ever made to delete.
+BOOL DeleteObject(HGDIOBJ)
+{
+    return FALSE;
+}
+
+// No module is ever loaded here.
+BOOL FreeLibrary(HMODULE)
+{
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+}
+
+// No key is ever opened here.
+LONG RegCloseKey(HKEY)
+{
+    return ERROR_INVALID_HANDLE;
+}
+
+BOOL FindClose(HANDLE)
+{
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+}
+
+// Reads an INI file the way Windows does for one section and key: UTF-16 with
+// a byte-order mark, UTF-8 with one, otherwise the ANSI code page; "[name]"
+// starts a section, "key=value" lines with both parts trimmed and one pair of
+// surrounding quotes taken off the value; names compare without case and the
+// first section and key of a name count. A line without "=" names no value,
+// so the default is given. The answer is cut to fit the buffer.
+DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR out, DWORD size,
+                               LPCWSTR path)
+{
+    if (!out || !size)
+        return 0;
+    if (!section || !key || !path) {
+        // Listings of sections or keys: no reader asks for them.
+        out[0] = 0;
+        return 0;
+    }
+    std::u16string text;
+    bool found = false;
+    {
+        std::lock_guard<std::mutex> lock(g_filesLock);
+        auto it = g_files.find(Text(path));
+        if (it != g_files.end()) {
+            const std::vector<unsigned char>& b = *it->second;
+            if (b.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
+                for (size_t i = 2; i + 1 < b.size(); i += 2)
+                    text += char16_t(b[i] | (b[i + 1] << 8));
+            } else if (b.size() >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
+                for (size_t i = 2; i + 1 < b.size(); i += 2)
+                    text += char16_t((b[i] << 8) | b[i + 1]);
+            } else {
+                const bool utf8 = b.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
+                const size_t skip = utf8 ? 3 : 0;
+                const int length = static_cast<int>(b.size() - skip);
+                const LPCSTR bytes = reinterpret_cast<LPCSTR>(b.data() + skip);
+                const UINT codePage = utf8 ? CP_UTF8 : CP_ACP;
+                const int n = length ? MultiByteToWideChar(codePage, 0, bytes, length, nullptr, 0) : 0;
+                text.resize(static_cast<size_t>(n));
+                if (n)
+                    MultiByteToWideChar(codePage, 0, bytes, length, reinterpret_cast<LPWSTR>(text.data()), n);
+            }
+        }
+    }
+    auto trim = [](std::u16string v) {
+        const std::u16string space = u" \t";
+        const size_t first = v.find_first_not_of(space);
+        if (first == std::u16string::npos)
+            return std::u16string();
+        return v.substr(first, v.find_last_not_of(space) - first + 1);
+    };
+    const std::u16string wantSection = Text(section), wantKey = Text(key);
+    auto same = [](const std::u16string& a, const std::u16string& b) {
+        return !FoldLess()(a, b) && !FoldLess()(b, a);
+    };
+    std::u16string value;
+    bool inSection = false;
+    size_t at = 0;
+    while (at <= text.size() && !found) {
+        size_t end = text.find_first_of(u"\r\n", at);
+        if (end == std::u16string::npos)
+            end = text.size();
+        const std::u16string line = trim(text.substr(at, end - at));
+        at = end + 1;
+        if (!line.empty() && line[0] == u'[') {
+            if (inSection)
+                break;
+            const size_t close = line.find(u']');
+            inSection = same(trim(line.substr(1, close == std::u16string::npos ? line.size() - 1 : close - 1)),
+                             wantSection);
+            continue;
+        }
+        if (!inSection || line.empty() || line[0] == u';')
+            continue;
+        const size_t equals = line.find(u'=');
+        if (!same(trim(line.substr(0, equals)), wantKey))
+            continue;
+        if (equals == std::u16string::npos)
+            break;
+        value = trim(line.substr(equals + 1));
+        if (value.size() >= 2 && (value[0] == u'"' || value[0] == u'\'') && value.back() == value[0])
+            value = value.substr(1, value.size() - 2);
+        found = true;
+    }
+    if (!found)
+        value = defaultValue ? Text(defaultValue) : std::u16string();
+    const size_t n = value.size() < size - 1 ? value.size() : size - 1;
+    for (size_t i = 0; i < n; ++i)
+        out[i] = wchar_t(value[i]);
+    out[n] = 0;
+    return static_cast<DWORD>(n);
 }
 
 }  // extern "C"

@@ -1,0 +1,3 @@
+#pragma once
+// COM storage declarations for the native fuzzing build; see windows.h.
+#include <windows.h>
