@@ -161,16 +161,42 @@ bool VLWizardPopupWnd::GoToPage(int target, bool focus)
 
     if (m_hwnd && ::IsWindow(m_hwnd)) {
         UpdateChrome();
-        if (focus) {
-            VLWizardPageWnd* page = GetCurrentPage();
-            HWND first = page ? ::GetNextDlgTabItem(page->GetHwnd(), nullptr, FALSE) : nullptr;
-            if (first && ::IsChild(page->GetHwnd(), first))
-                ::SetFocus(first);
-            else
-                m_next.SetFocus();
-        }
+        if (focus)
+            FocusPage();
     }
     return true;
+}
+
+bool VLWizardPopupWnd::TakesFocus(HWND control) const
+{
+    // Shown within the frame (the frame itself may still be hidden while
+    // it is being built) and enabled.
+    if (!control || !::IsWindowEnabled(control))
+        return false;
+    for (HWND h = control; h != m_hwnd; h = ::GetParent(h)) {
+        if (!h || !(::GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE))
+            return false;
+    }
+    return true;
+}
+
+void VLWizardPopupWnd::FocusPage()
+{
+    // The page's first control; a page with none (the copy step) leaves the
+    // focus on a button that takes it, and with both disabled on the frame
+    // itself, where Escape still arrives. Never on a disabled or hidden
+    // window: keys sent there would go nowhere.
+    VLWizardPageWnd* page = GetCurrentPage();
+    HWND first = page ? ::GetNextDlgTabItem(page->GetHwnd(), nullptr, FALSE) : nullptr;
+    auto takes = [this](HWND h) { return TakesFocus(h); };
+    if (first && ::IsChild(page->GetHwnd(), first) && takes(first))
+        ::SetFocus(first);
+    else if (takes(m_next.GetHwnd()))
+        m_next.SetFocus();
+    else if (takes(m_cancel.GetHwnd()))
+        m_cancel.SetFocus();
+    else
+        ::SetFocus(m_hwnd);
 }
 
 void VLWizardPopupWnd::Back()
@@ -238,6 +264,11 @@ void VLWizardPopupWnd::UpdateChrome()
     m_next.Enable(page->IsNextEnabled());
     m_cancel.Enable(page->IsCancelEnabled());
     m_buttonRow.Layout();
+    // A button that had the focus and is now disabled would keep it and
+    // swallow every key.
+    HWND focus = ::GetFocus();
+    if (focus && ::IsChild(m_hwnd, focus) && !TakesFocus(focus))
+        FocusPage();
 
     m_windowTitle = page->GetWindowTitle();
     m_headerTitle = page->GetHeaderTitle();

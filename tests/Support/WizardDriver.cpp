@@ -130,6 +130,42 @@ void PressKey(HWND wizard, WPARAM virtualKey)
     ::PostMessageW(target, WM_KEYUP, virtualKey, 0xC0000001);
 }
 
+HWND FocusedWindow(HWND wizard)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    DWORD thread = ::GetWindowThreadProcessId(wizard, nullptr);
+    return thread && ::GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+}
+
+void TypeKey(HWND wizard, WORD virtualKey, WORD modifier)
+{
+    std::vector<INPUT> inputs;
+    auto add = [&inputs](WORD key, bool up) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        // The arrows and the keys above them, not their twins on the keypad.
+        if ((key >= VK_PRIOR && key <= VK_DOWN) || key == VK_INSERT || key == VK_DELETE)
+            input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+        inputs.push_back(input);
+    };
+    if (modifier)
+        add(modifier, false);
+    add(virtualKey, false);
+    add(virtualKey, true);
+    if (modifier)
+        add(modifier, true);
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    // A message sent to the wizard's thread returns once it has pumped the
+    // input before it.
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(wizard, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+    ::Sleep(50);
+}
+
 bool AnswerBox(DWORD processId, const wchar_t* caption, const wchar_t* button, std::wstring* text, DWORD timeoutMs)
 {
     HWND box = WaitForWindowOf(processId, L"#32770", timeoutMs);

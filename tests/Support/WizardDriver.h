@@ -36,6 +36,14 @@ std::wstring FolderText(HWND wizard);
 // Posts a key press to the window that has the keyboard focus in the
 // wizard's thread.
 void PressKey(HWND wizard, WPARAM virtualKey);
+// The window with the keyboard focus in the wizard's thread (null: none),
+// as GetGUIThreadInfo reports it; works on a box of that thread too.
+HWND FocusedWindow(HWND wizard);
+// A key press as the keyboard gives it: SendInput, which the system routes
+// to the focused window of the foreground thread. `modifier` (VK_MENU for a
+// mnemonic, VK_SHIFT) is held down around the key. Returns once the
+// wizard's thread has answered a message sent after the input.
+void TypeKey(HWND wizard, WORD virtualKey, WORD modifier = 0);
 // Waits for a message box of the process, checks its caption, returns its
 // text through `text`, and presses `button`. False when no box came or the
 // caption or the button did not match.
