@@ -39,4 +39,5 @@ protected:
     virtual void OnCloseRequest() { EndModal(2); }
 
     int m_modalResult = kRunning;
+    HWND m_focusBeforeDeactivation = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "VLWizardPopupWnd.h"
 
 #include "VLLayoutUnits.h"
+#include "VLMnemonic.h"
 
 using VLLayoutUnits::Scale;
 
@@ -53,10 +54,10 @@ void VLWizardPopupWnd::OnCreate()
     VLControl::CreateArgs args;
     args.parent = m_buttonRow.GetHwnd();
     args.id = kIdBack;
-    args.text = Translate(L"< Back");
+    args.text = VLMnemonic::Mark(Translate(L"< Back"));
     (void)m_back.Create(args);
     args.id = kIdNext;
-    args.text = Translate(L"Next >");
+    args.text = VLMnemonic::Mark(Translate(L"Next >"));
     (void)m_next.Create(args, true);
     args.id = kIdCancel;
     args.text = Translate(L"Cancel");
@@ -257,10 +258,10 @@ void VLWizardPopupWnd::UpdateChrome()
     VLWizardPageWnd* page = GetCurrentPage();
     if (!page || !m_hwnd)
         return;
-    m_back.SetText(page->GetBackButtonText());
+    m_back.SetText(VLMnemonic::Mark(page->GetBackButtonText()));
     m_back.Enable(page->IsBackEnabled());
     m_back.Show(GetPageCount() > 1);
-    m_next.SetText(page->GetNextButtonText());
+    m_next.SetText(VLMnemonic::Mark(page->GetNextButtonText()));
     m_next.Enable(page->IsNextEnabled());
     m_cancel.Enable(page->IsCancelEnabled());
     m_buttonRow.Layout();

@@ -7,6 +7,7 @@
 #include "VLFileSystem.h"
 #include "VLLayoutUnits.h"
 #include "VLLog.h"
+#include "VLMnemonic.h"
 #include "VLPath.h"
 
 namespace {
@@ -71,13 +72,13 @@ void CFinishPpg::Initialise()
 
     if (m_result.RestartNeeded) {
         args.id = kIdRestartBox;
-        args.text = s.Translate(L"Restart Windows now");
+        args.text = VLMnemonic::Mark(s.Translate(L"Restart Windows now"), L'R');
         args.rect = layout.TakeTop(Scale(17));
         (void)m_restartBox.Create(args);
         m_restartBox.SetChecked(m_mode == ECompletionMode::RestartWindows);
     } else if (!Options().NoRun) {
         args.id = kIdRunBox;
-        args.text = s.Translate(L"Run installed program now");
+        args.text = VLMnemonic::Mark(s.Translate(L"Run installed program now"), L'R');
         args.rect = layout.TakeTop(Scale(17));
         (void)m_runBox.Create(args);
         m_runBox.SetChecked(m_mode == ECompletionMode::RunProgram);

@@ -5,6 +5,7 @@
 #include "CWizardServices.h"
 #include "VLFolders.h"
 #include "VLLayoutUnits.h"
+#include "VLMnemonic.h"
 #include "VLPath.h"
 #include "VLProcessRecord.h"
 #include "VLSystemInfo.h"
@@ -64,20 +65,20 @@ void CShortcutsPpg::Initialise()
     layout.Skip(Scale(4));
 
     args.id = kIdStartMenuBox;
-    args.text = s.Translate(L"Create Start Menu shortcuts");
+    args.text = VLMnemonic::Mark(s.Translate(L"Create Start Menu shortcuts"), L'S');
     args.rect = layout.TakeTop(Scale(17));
     (void)m_startMenuBox.Create(args);
     m_startMenuBox.SetChecked(m_startMenu);
 
     args.id = kIdDesktopBox;
-    args.text = s.Translate(L"Create a desktop shortcut");
+    args.text = VLMnemonic::Mark(s.Translate(L"Create a desktop shortcut"), L'D');
     args.rect = layout.TakeTop(Scale(17));
     (void)m_desktopBox.Create(args);
     m_desktopBox.SetChecked(m_desktop);
 
     if (VLGetOSVersionCode() < kFirstWithoutQuickLaunch) {
         args.id = kIdQuickLaunchBox;
-        args.text = s.Translate(L"Create a Quick Launch shortcut");
+        args.text = VLMnemonic::Mark(s.Translate(L"Create a Quick Launch shortcut"), L'Q');
         args.rect = layout.TakeTop(Scale(17));
         (void)m_quickLaunchBox.Create(args);
         m_quickLaunchBox.SetChecked(m_quickLaunch);

@@ -19,7 +19,8 @@ BOOL CALLBACK FindChild(HWND child, LPARAM param)
     ::GetClassNameW(child, name, 64);
     if (_wcsicmp(name, state->className) != 0 || !::IsWindowVisible(child))
         return TRUE;
-    if (state->text && WindowText(child) != state->text)
+    // Texts are compared as they show: an access key's "&" does not count.
+    if (state->text && WithoutAmpersands(WindowText(child)) != state->text)
         return TRUE;
     state->found = child;
     return FALSE;
@@ -161,6 +162,24 @@ void TypeKey(HWND wizard, WORD virtualKey, WORD modifier)
     ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
     // A message sent to the wizard's thread returns once it has pumped the
     // input before it.
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(wizard, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+    ::Sleep(50);
+}
+
+void TypeText(HWND wizard, const std::wstring& text)
+{
+    std::vector<INPUT> inputs;
+    for (wchar_t ch : text) {
+        for (DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wScan = ch;
+            input.ki.dwFlags = KEYEVENTF_UNICODE | up;
+            inputs.push_back(input);
+        }
+    }
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
     DWORD_PTR ignored = 0;
     ::SendMessageTimeoutW(wizard, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
     ::Sleep(50);
