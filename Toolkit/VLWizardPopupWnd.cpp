@@ -189,12 +189,11 @@ void VLWizardPopupWnd::FocusPage()
     // window: keys sent there would go nowhere.
     VLWizardPageWnd* page = GetCurrentPage();
     HWND first = page ? ::GetNextDlgTabItem(page->GetHwnd(), nullptr, FALSE) : nullptr;
-    auto takes = [this](HWND h) { return TakesFocus(h); };
-    if (first && ::IsChild(page->GetHwnd(), first) && takes(first))
+    if (first && ::IsChild(page->GetHwnd(), first) && TakesFocus(first))
         ::SetFocus(first);
-    else if (takes(m_next.GetHwnd()))
+    else if (TakesFocus(m_next.GetHwnd()))
         m_next.SetFocus();
-    else if (takes(m_cancel.GetHwnd()))
+    else if (TakesFocus(m_cancel.GetHwnd()))
         m_cancel.SetFocus();
     else
         ::SetFocus(m_hwnd);
