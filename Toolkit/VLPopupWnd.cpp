@@ -152,6 +152,20 @@ bool VLPopupWnd::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& resu
         }
         result = 0;
         return true;
+    case WM_ACTIVATE:
+        // A box or another window took the activation: the control that had
+        // the focus gets it back, as in a dialog, instead of the frame.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = ::GetFocus();
+            if (focus && ::IsChild(m_hwnd, focus))
+                m_focusBeforeDeactivation = focus;
+        } else if (HWND focus = m_focusBeforeDeactivation; focus && ::IsChild(m_hwnd, focus) &&
+                                                          ::IsWindowEnabled(focus) && ::IsWindowVisible(focus)) {
+            ::SetFocus(focus);
+            result = 0;
+            return true;
+        }
+        break;
     case WM_CLOSE:
         OnCloseRequest();
         result = 0;

@@ -55,6 +55,7 @@ protected:
 
     int m_modalResult = kRunning;
     int m_dpi = 96;
+    HWND m_focusBeforeDeactivation = nullptr;
 
 private:
     VLUniqueIcon m_skinLargeIcon;

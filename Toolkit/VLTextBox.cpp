@@ -1,5 +1,24 @@
 #include "VLTextBox.h"
 
+#include <commctrl.h>
+
+namespace {
+
+// A multi-line edit asks the dialog keyboard rules for every key, so Tab
+// would stay inside it and Enter would not reach the default button. The
+// text box is read-only: it keeps the arrows and page keys for scrolling and
+// gives Tab, Enter and Escape back to the window it sits in.
+LRESULT CALLBACK TextBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR)
+{
+    if (msg == WM_GETDLGCODE)
+        return ::DefSubclassProc(hwnd, msg, wParam, lParam) & ~(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
+    if (msg == WM_NCDESTROY)
+        ::RemoveWindowSubclass(hwnd, TextBoxProc, id);
+    return ::DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
 bool VLEdit::Create(const CreateArgs& args)
 {
     CreateArgs a = args;
@@ -12,7 +31,10 @@ bool VLTextBox::Create(const CreateArgs& args)
     CreateArgs a = args;
     a.exStyle |= WS_EX_CLIENTEDGE;
     a.text = NormaliseLineEnds(args.text);
-    return CreateControl(L"EDIT", a, WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL);
+    if (!CreateControl(L"EDIT", a, WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL))
+        return false;
+    ::SetWindowSubclass(m_hwnd, TextBoxProc, 1, 0);
+    return true;
 }
 
 void VLTextBox::SetContent(const VLString& text)

@@ -1,6 +1,7 @@
 #include "VLWizardPopupWnd.h"
 
 #include "VLLayoutUnits.h"
+#include "VLMnemonic.h"
 
 using VLLayoutUnits::Scale;
 
@@ -53,10 +54,10 @@ void VLWizardPopupWnd::OnCreate()
     VLControl::CreateArgs args;
     args.parent = m_buttonRow.GetHwnd();
     args.id = kIdBack;
-    args.text = Translate(L"< Back");
+    args.text = VLMnemonic::Mark(Translate(L"< Back"));
     (void)m_back.Create(args);
     args.id = kIdNext;
-    args.text = Translate(L"Next >");
+    args.text = VLMnemonic::Mark(Translate(L"Next >"));
     (void)m_next.Create(args, true);
     args.id = kIdCancel;
     args.text = Translate(L"Cancel");
@@ -178,16 +179,41 @@ bool VLWizardPopupWnd::GoToPage(int target, bool focus)
 
     if (m_hwnd && ::IsWindow(m_hwnd)) {
         UpdateChrome();
-        if (focus) {
-            VLWizardPageWnd* page = GetCurrentPage();
-            HWND first = page ? ::GetNextDlgTabItem(page->GetHwnd(), nullptr, FALSE) : nullptr;
-            if (first && ::IsChild(page->GetHwnd(), first))
-                ::SetFocus(first);
-            else
-                m_next.SetFocus();
-        }
+        if (focus)
+            FocusPage();
     }
     return true;
+}
+
+bool VLWizardPopupWnd::TakesFocus(HWND control) const
+{
+    // Shown within the frame (the frame itself may still be hidden while
+    // it is being built) and enabled.
+    if (!control || !::IsWindowEnabled(control))
+        return false;
+    for (HWND h = control; h != m_hwnd; h = ::GetParent(h)) {
+        if (!h || !(::GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE))
+            return false;
+    }
+    return true;
+}
+
+void VLWizardPopupWnd::FocusPage()
+{
+    // The page's first control; a page with none (the copy step) leaves the
+    // focus on a button that takes it, and with both disabled on the frame
+    // itself, where Escape still arrives. Never on a disabled or hidden
+    // window: keys sent there would go nowhere.
+    VLWizardPageWnd* page = GetCurrentPage();
+    HWND first = page ? ::GetNextDlgTabItem(page->GetHwnd(), nullptr, FALSE) : nullptr;
+    if (first && ::IsChild(page->GetHwnd(), first) && TakesFocus(first))
+        ::SetFocus(first);
+    else if (TakesFocus(m_next.GetHwnd()))
+        m_next.SetFocus();
+    else if (TakesFocus(m_cancel.GetHwnd()))
+        m_cancel.SetFocus();
+    else
+        ::SetFocus(m_hwnd);
 }
 
 void VLWizardPopupWnd::Back()
@@ -248,13 +274,18 @@ void VLWizardPopupWnd::UpdateChrome()
     VLWizardPageWnd* page = GetCurrentPage();
     if (!page || !m_hwnd)
         return;
-    m_back.SetText(page->GetBackButtonText());
+    m_back.SetText(VLMnemonic::Mark(page->GetBackButtonText()));
     m_back.Enable(page->IsBackEnabled());
     m_back.Show(GetPageCount() > 1);
-    m_next.SetText(page->GetNextButtonText());
+    m_next.SetText(VLMnemonic::Mark(page->GetNextButtonText()));
     m_next.Enable(page->IsNextEnabled());
     m_cancel.Enable(page->IsCancelEnabled());
     m_buttonRow.Layout();
+    // A button that had the focus and is now disabled would keep it and
+    // swallow every key.
+    HWND focus = ::GetFocus();
+    if (focus && ::IsChild(m_hwnd, focus) && !TakesFocus(focus))
+        FocusPage();
 
     m_windowTitle = page->GetWindowTitle();
     m_headerTitle = page->GetHeaderTitle();

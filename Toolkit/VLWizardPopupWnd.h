@@ -59,6 +59,10 @@ public:
 
     // Re-reads the current page's texts and states into the frame.
     void UpdateChrome();
+    // Moves the keyboard focus into the current page (see the implementation).
+    void FocusPage();
+    // The control is enabled and shown within the frame.
+    bool TakesFocus(HWND control) const;
 
     VLWizardPageWnd* GetCurrentPage() const;
     VLWizardPageWnd* GetPageAt(int index) const;

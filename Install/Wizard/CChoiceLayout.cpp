@@ -27,6 +27,16 @@ void AddChoice(CLayoutHelper& layout, HWND parent, VLRadioButton& button, VLStat
     args.rect = layout.TakeTop(Scale(17));
     (void)button.Create(args, firstOfGroup);
     ::SendMessageW(button.GetHwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(VLLayoutUnits::GetBoldFont()), FALSE);
+    // The arrow keys move through the controls of a group in window order
+    // and stop at anything that is not a radio button: the group's buttons
+    // stand together in that order, the descriptions after them.
+    if (!firstOfGroup && button.GetHwnd()) {
+        HWND previous = ::GetWindow(button.GetHwnd(), GW_HWNDPREV);
+        while (previous && !(::SendMessageW(previous, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON))
+            previous = ::GetWindow(previous, GW_HWNDPREV);
+        if (previous)
+            ::SetWindowPos(button.GetHwnd(), previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
 
     RECT r = layout.GetRemaining();
     r.left += Scale(18);  // under the button's caption, past its circle
@@ -35,6 +45,7 @@ void AddChoice(CLayoutHelper& layout, HWND parent, VLRadioButton& button, VLStat
     args.id = id + 1;
     args.text = descriptionText;
     args.rect = r;
+    args.style = WS_GROUP;  // ends the group of radio buttons before it
     (void)description.Create(args);
     layout.TakeTop(height);
     layout.Skip(Scale(8));

@@ -8,6 +8,7 @@
 #include "InstallExitCodes.h"
 #include "VLLayoutUnits.h"
 #include "VLLog.h"
+#include "VLMnemonic.h"
 
 namespace {
 
@@ -117,16 +118,17 @@ void CFileAssociationPpg::LayoutPage()
         VLButton* button;
         UINT id;
         const wchar_t* text;
+        wchar_t accessKey;
         void (CFileAssociationPpg::*action)();
     };
     const ButtonSpec specs[] = {
-        {&m_selectAll, kIdSelectAll, L"Select All", &CFileAssociationPpg::SelectAll},
-        {&m_unselectAll, kIdUnselectAll, L"Unselect All", &CFileAssociationPpg::UnselectAll},
-        {&m_selectDefault, kIdSelectDefault, L"Select Default", &CFileAssociationPpg::SelectDefault},
+        {&m_selectAll, kIdSelectAll, L"Select All", L'A', &CFileAssociationPpg::SelectAll},
+        {&m_unselectAll, kIdUnselectAll, L"Unselect All", L'U', &CFileAssociationPpg::UnselectAll},
+        {&m_selectDefault, kIdSelectDefault, L"Select Default", L'D', &CFileAssociationPpg::SelectDefault},
     };
     for (const ButtonSpec& spec : specs) {
         args.id = spec.id;
-        args.text = s.Translate(spec.text);
+        args.text = VLMnemonic::Mark(s.Translate(spec.text), spec.accessKey);
         int width = CLayoutHelper::MeasureTextWidth(args.text, VLLayoutUnits::GetFont()) + Scale(24);
         args.rect = row.TakeLeft(width > Scale(75) ? width : Scale(75));
         if (spec.button->Create(args)) {

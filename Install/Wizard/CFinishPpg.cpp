@@ -7,6 +7,7 @@
 #include "VLFileSystem.h"
 #include "VLLayoutUnits.h"
 #include "VLLog.h"
+#include "VLMnemonic.h"
 #include "VLPath.h"
 
 namespace {
@@ -77,12 +78,12 @@ void CFinishPpg::LayoutPage()
 
     if (m_result.RestartNeeded) {
         args.id = kIdRestartBox;
-        args.text = s.Translate(L"Restart Windows now");
+        args.text = VLMnemonic::Mark(s.Translate(L"Restart Windows now"), L'R');
         args.rect = layout.TakeTop(Scale(17));
         (void)m_restartBox.Create(args);
     } else if (!Options().NoRun) {
         args.id = kIdRunBox;
-        args.text = s.Translate(L"Run installed program now");
+        args.text = VLMnemonic::Mark(s.Translate(L"Run installed program now"), L'R');
         args.rect = layout.TakeTop(Scale(17));
         (void)m_runBox.Create(args);
     }

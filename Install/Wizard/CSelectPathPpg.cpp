@@ -6,6 +6,7 @@
 #include "VLFileSystem.h"
 #include "VLFolders.h"
 #include "VLLayoutUnits.h"
+#include "VLMnemonic.h"
 #include "VLPath.h"
 
 namespace {
@@ -78,7 +79,7 @@ void CSelectPathPpg::LayoutPage()
         CLayoutHelper::MeasureTextHeight(args.text, layout.GetRemainingWidth(), VLLayoutUnits::GetBoldFont()));
     (void)m_label.Create(args, true);
     (void)m_folder.Create(m_hwnd, layout.TakeTop(Scale(VLFolderNameCtrl::GetHeightUnits())), 101,
-                          Services().Translate(L"Change"), Services().Translate(L"Install to:"));
+                          VLMnemonic::Mark(Services().Translate(L"Change"), L'C'), Services().Translate(L"Install to:"));
 }
 
 bool CSelectPathPpg::MayLeaveForwards()

@@ -4,6 +4,7 @@
 #include "CInstallWizard.h"
 #include "CWizardServices.h"
 #include "VLLayoutUnits.h"
+#include "VLMnemonic.h"
 
 CSetupTypeCustomPpg::CSetupTypeCustomPpg(CInstallWizard& wizard)
     : CWizardPropertyPage(wizard, L"Setup Type", L"Choose the setup type that best suits your needs.")
@@ -29,11 +30,11 @@ void CSetupTypeCustomPpg::LayoutPage()
     CWizardServices& s = Services();
     CLayoutHelper layout(GetContentRect(), Scale(4));
     CChoiceLayout::AddPrompt(layout, m_hwnd, m_prompt, s.Translate(L"Please select custom setup type."));
-    CChoiceLayout::AddChoice(layout, m_hwnd, m_normal, m_normalText, s.Translate(L"Normal install to a computer"),
+    CChoiceLayout::AddChoice(layout, m_hwnd, m_normal, m_normalText, VLMnemonic::Mark(s.Translate(L"Normal install to a computer"), L'O'),
                              s.Translate(L"This will let you install the program to any location on your computer.  "
                                          L"You can choose the drive and path."),
                              true, 100);
-    CChoiceLayout::AddChoice(layout, m_hwnd, m_portable, m_portableText, s.Translate(L"Portable install"),
+    CChoiceLayout::AddChoice(layout, m_hwnd, m_portable, m_portableText, VLMnemonic::Mark(s.Translate(L"Portable install"), L'P'),
                              s.Translate(L"This lets you put a complete copy of the program on a removable drive, so "
                                          L"you can take it to another compatible computer and run it.  This will "
                                          L"also ask for a drive and path."),

@@ -5,6 +5,7 @@
 #include "CWizardServices.h"
 #include "VLFolders.h"
 #include "VLLayoutUnits.h"
+#include "VLMnemonic.h"
 #include "VLPath.h"
 #include "VLProcessRecord.h"
 #include "VLSystemInfo.h"
@@ -72,18 +73,18 @@ void CShortcutsPpg::LayoutPage()
     layout.Skip(Scale(4));
 
     args.id = kIdStartMenuBox;
-    args.text = s.Translate(L"Create Start Menu shortcuts");
+    args.text = VLMnemonic::Mark(s.Translate(L"Create Start Menu shortcuts"), L'S');
     args.rect = layout.TakeTop(Scale(17));
     (void)m_startMenuBox.Create(args);
 
     args.id = kIdDesktopBox;
-    args.text = s.Translate(L"Create a desktop shortcut");
+    args.text = VLMnemonic::Mark(s.Translate(L"Create a desktop shortcut"), L'D');
     args.rect = layout.TakeTop(Scale(17));
     (void)m_desktopBox.Create(args);
 
     if (VLGetOSVersionCode() < kFirstWithoutQuickLaunch) {
         args.id = kIdQuickLaunchBox;
-        args.text = s.Translate(L"Create a Quick Launch shortcut");
+        args.text = VLMnemonic::Mark(s.Translate(L"Create a Quick Launch shortcut"), L'Q');
         args.rect = layout.TakeTop(Scale(17));
         (void)m_quickLaunchBox.Create(args);
     }

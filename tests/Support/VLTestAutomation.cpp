@@ -128,6 +128,8 @@ BOOL CALLBACK CollectChild(HWND child, LPARAM param)
     return TRUE;
 }
 
+}  // namespace
+
 std::wstring WithoutAmpersands(const std::wstring& text)
 {
     std::wstring result;
@@ -136,8 +138,6 @@ std::wstring WithoutAmpersands(const std::wstring& text)
             result += ch;
     return result;
 }
-
-}  // namespace
 
 std::vector<HWND> FindProcessWindows(DWORD processId, const wchar_t* className)
 {

@@ -64,5 +64,7 @@ bool PressButton(const DialogContent& dialog, const std::wstring& caption);
 void CancelDialog(HWND dialog);
 
 std::wstring WindowText(HWND window);
+// A control's text as it shows: without the "&" that marks its access key.
+std::wstring WithoutAmpersands(const std::wstring& text);
 
 }  // namespace vltest

@@ -19,7 +19,8 @@ BOOL CALLBACK FindChild(HWND child, LPARAM param)
     ::GetClassNameW(child, name, 64);
     if (_wcsicmp(name, state->className) != 0 || !::IsWindowVisible(child))
         return TRUE;
-    if (state->text && WindowText(child) != state->text)
+    // Texts are compared as they show: an access key's "&" does not count.
+    if (state->text && WithoutAmpersands(WindowText(child)) != state->text)
         return TRUE;
     state->found = child;
     return FALSE;
@@ -128,6 +129,60 @@ void PressKey(HWND wizard, WPARAM virtualKey)
         target = info.hwndFocus;
     ::PostMessageW(target, WM_KEYDOWN, virtualKey, 1);
     ::PostMessageW(target, WM_KEYUP, virtualKey, 0xC0000001);
+}
+
+HWND FocusedWindow(HWND wizard)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    DWORD thread = ::GetWindowThreadProcessId(wizard, nullptr);
+    return thread && ::GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+}
+
+void TypeKey(HWND wizard, WORD virtualKey, WORD modifier)
+{
+    std::vector<INPUT> inputs;
+    auto add = [&inputs](WORD key, bool up) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        // The arrows and the keys above them, not their twins on the keypad.
+        if ((key >= VK_PRIOR && key <= VK_DOWN) || key == VK_INSERT || key == VK_DELETE)
+            input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+        inputs.push_back(input);
+    };
+    if (modifier)
+        add(modifier, false);
+    add(virtualKey, false);
+    add(virtualKey, true);
+    if (modifier)
+        add(modifier, true);
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    // A message sent to the wizard's thread returns once it has pumped the
+    // input before it.
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(wizard, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+    ::Sleep(50);
+}
+
+void TypeText(HWND wizard, const std::wstring& text)
+{
+    std::vector<INPUT> inputs;
+    for (wchar_t ch : text) {
+        for (DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wScan = ch;
+            input.ki.dwFlags = KEYEVENTF_UNICODE | up;
+            inputs.push_back(input);
+        }
+    }
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(wizard, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+    ::Sleep(50);
 }
 
 bool AnswerBox(DWORD processId, const wchar_t* caption, const wchar_t* button, std::wstring* text, DWORD timeoutMs)

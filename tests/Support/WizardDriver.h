@@ -21,7 +21,8 @@ std::wstring PageTitle(HWND wizard);
 // Waits until the header's title is `title`, then a little longer than the
 // wizard's click guard so a following click counts. False on timeout.
 bool WaitForPage(HWND wizard, const wchar_t* title, DWORD timeoutMs = 10000);
-// A visible button with this text anywhere in the window.
+// A visible button with this text (its access key's "&" left out) anywhere
+// in the window.
 HWND FindButton(HWND window, const wchar_t* text);
 // Waits until such a button shows (a page that shares its header with the
 // one before shows only its buttons), then past the click guard. False on
@@ -36,6 +37,16 @@ std::wstring FolderText(HWND wizard);
 // Posts a key press to the window that has the keyboard focus in the
 // wizard's thread.
 void PressKey(HWND wizard, WPARAM virtualKey);
+// The window with the keyboard focus in the wizard's thread (null: none),
+// as GetGUIThreadInfo reports it; works on a box of that thread too.
+HWND FocusedWindow(HWND wizard);
+// A key press as the keyboard gives it: SendInput, which the system routes
+// to the focused window of the foreground thread. `modifier` (VK_MENU for a
+// mnemonic, VK_SHIFT) is held down around the key. Returns once the
+// wizard's thread has answered a message sent after the input.
+void TypeKey(HWND wizard, WORD virtualKey, WORD modifier = 0);
+// Types text as characters (KEYEVENTF_UNICODE), to the focused control.
+void TypeText(HWND wizard, const std::wstring& text);
 // Waits for a message box of the process, checks its caption, returns its
 // text through `text`, and presses `button`. False when no box came or the
 // caption or the button did not match.

@@ -142,7 +142,7 @@ TEST_F(WizardFixture, MovingPastTheLastPageFinishes)
     Build();
     pages[3]->accept = false;
     wizard.GoToPage(2, false);
-    EXPECT_STREQ(wizard.GetNextButton().GetText().GetString(), L"Next >");
+    EXPECT_STREQ(wizard.GetNextButton().GetText().GetString(), L"&Next >");
     wizard.Next();  // D refuses: the end of the list finishes
     EXPECT_EQ(wizard.GetModalResult(), 1);
 }
@@ -183,12 +183,12 @@ TEST_F(WizardFixture, ChromeFollowsThePage)
     EXPECT_STREQ(wizard.GetHeader().GetMarkup().GetString(), L"<b>Head A</b>\r\n\tAbout it");
     EXPECT_FALSE(wizard.GetBackButton().IsEnabled());  // first page
     EXPECT_TRUE(wizard.GetBackButton().IsVisible());
-    EXPECT_STREQ(wizard.GetBackButton().GetText().GetString(), L"< Back");
+    EXPECT_STREQ(wizard.GetBackButton().GetText().GetString(), L"< &Back");  // Alt+B
     EXPECT_STREQ(wizard.GetCancelButton().GetText().GetString(), L"Cancel");
 
     wizard.GoToPage(3, false);
     EXPECT_STREQ(wizard.GetHeader().GetMarkup().GetString(), L"<b>Head D</b>");  // no description line
-    EXPECT_STREQ(wizard.GetNextButton().GetText().GetString(), L"Finish");
+    EXPECT_STREQ(wizard.GetNextButton().GetText().GetString(), L"&Finish");
     EXPECT_TRUE(wizard.GetBackButton().IsEnabled());
 
     pages[3]->nextEnabled = false;
@@ -206,7 +206,7 @@ TEST(WizardSinglePage, BackButtonIsHiddenWithOnePage)
     wizard.AppendPage(&only);
     ASSERT_TRUE(wizard.CreateWizard(nullptr));
     EXPECT_FALSE(wizard.GetBackButton().IsVisible());
-    EXPECT_STREQ(wizard.GetNextButton().GetText().GetString(), L"Finish");
+    EXPECT_STREQ(wizard.GetNextButton().GetText().GetString(), L"&Finish");
 }
 
 TEST_F(WizardFixture, HastyClicksAreIgnoredSoADoubleClickMovesOnePage)
