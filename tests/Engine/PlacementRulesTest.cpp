@@ -98,8 +98,9 @@ TEST(PlacementRules, DecisionTable)
         in.Is64BitWindows = c.windows64;
         EXPECT_EQ(VLDecidePlacement(in, versions).Action, c.want) << Str(source) << " -> " << Str(target);
         // A source without a version decides alone: the target is not read.
-        if (c.sourceVersion == 0)
+        if (c.sourceVersion == 0) {
             EXPECT_FALSE(versions.Asked(target)) << Str(source);
+        }
         if (c.targetVersion != 0)
             continue;
         // A target the folder listing shows missing decides the same

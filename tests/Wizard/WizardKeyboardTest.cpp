@@ -204,8 +204,9 @@ TEST_F(WizardKeyboard, InstallByKeyboardAlone)
     ASSERT_NE(w, nullptr);
     for (const PageKeys& page : Walk()) {
         SCOPED_TRACE(testing::Message() << "page " << page.marker);
-        if (std::wstring(page.title) == L"File Associations")  // after the copy step
+        if (std::wstring(page.title) == L"File Associations") {  // after the copy step
             ASSERT_TRUE(WaitForPage(w, page.title, 90000));
+        }
         ASSERT_TRUE(WaitForPage(w, page.title) && WaitForButton(w, page.marker));
         ASSERT_EQ(::GetForegroundWindow(), w);
 
