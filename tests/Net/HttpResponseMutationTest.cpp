@@ -302,11 +302,7 @@ TEST_F(HttpResponseMutation, MutatedHeaders)
         if (seed % 2) {
             vltest::MutateBytesInPlace(bytes, rnd, 4);
         } else {
-            std::wstring text(bytes.begin(), bytes.end());
-            vltest::MutateText(text, rnd, L"\r\n: 0123456789HTTP/.,-");
-            bytes.clear();
-            for (wchar_t c : text)
-                bytes += static_cast<char>(c);
+            vltest::MutateNarrowText(bytes, rnd, L"\r\n: 0123456789HTTP/.,-");
         }
         Check(bytes + kBody, seed);
         if (HasFatalFailure())

@@ -85,11 +85,7 @@ TEST_F(PackageDefinitionMutation, XmlForm)
             if (seed % 2) {
                 vltest::MutateBytesInPlace(bytes, rnd, 4);
             } else {
-                std::wstring text(bytes.begin(), bytes.end());
-                vltest::MutateText(text, rnd, L"<>/\"'=&; \r\nQ.");
-                bytes.clear();
-                for (wchar_t c : text)
-                    bytes += static_cast<char>(c);
+                vltest::MutateNarrowText(bytes, rnd, L"<>/\"'=&; \r\nQ.");
             }
             Check(bytes, seed);
             if (HasFatalFailure())
@@ -104,11 +100,7 @@ TEST_F(PackageDefinitionMutation, IniForm)
     for (uint32_t seed = 1; seed <= 150; ++seed) {
         MutationRandom rnd(seed);
         std::string bytes = sample;
-        std::wstring text(bytes.begin(), bytes.end());
-        vltest::MutateText(text, rnd, L"[]=\r\n|;0123456789 <");
-        bytes.clear();
-        for (wchar_t c : text)
-            bytes += static_cast<char>(c);
+        vltest::MutateNarrowText(bytes, rnd, L"[]=\r\n|;0123456789 <");
         Check(bytes, seed);
         if (HasFatalFailure())
             return;

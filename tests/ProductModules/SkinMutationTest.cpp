@@ -42,11 +42,7 @@ std::string Mutated(const std::string& sample, uint32_t seed)
         vltest::MutateBytesInPlace(bytes, rnd, 4);
         return bytes;
     }
-    std::wstring text(bytes.begin(), bytes.end());
-    vltest::MutateText(text, rnd, L"<>/\"'=#\\. ");
-    bytes.clear();
-    for (wchar_t c : text)
-        bytes += static_cast<char>(c);
+    vltest::MutateNarrowText(bytes, rnd, L"<>/\"'=#\\. ");
     return bytes;
 }
 

@@ -102,11 +102,7 @@ TEST_F(FileAssociationsMutation, SampleCatalogue)
         if (seed % 2) {
             vltest::MutateBytesInPlace(bytes, rnd, 4);
         } else {
-            std::wstring text(bytes.begin(), bytes.end());
-            vltest::MutateText(text, rnd, L"<>/\"'=;,() \r\n.");
-            bytes.clear();
-            for (wchar_t c : text)
-                bytes += static_cast<char>(c);
+            vltest::MutateNarrowText(bytes, rnd, L"<>/\"'=;,() \r\n.");
         }
         Check(bytes, seed);
         if (HasFatalFailure())

@@ -117,4 +117,13 @@ void MutateBytesInPlace(std::string& bytes, MutationRandom& rnd, uint32_t maxEdi
     }
 }
 
+void MutateNarrowText(std::string& bytes, MutationRandom& rnd, const wchar_t* markup)
+{
+    std::wstring text(bytes.begin(), bytes.end());
+    MutateText(text, rnd, markup);
+    bytes.clear();
+    for (wchar_t c : text)
+        bytes += static_cast<char>(c);
+}
+
 }  // namespace vltest

@@ -68,6 +68,9 @@ private:
 // One to four edits: a unit of `markup` inserted, a unit deleted (markup
 // first), a unit replaced with any code unit, a slice duplicated or cut.
 void MutateText(std::wstring& text, MutationRandom& rnd, const wchar_t* markup);
+// MutateText over 8-bit text: each byte is a unit, and each unit goes back
+// as its low byte.
+void MutateNarrowText(std::string& bytes, MutationRandom& rnd, const wchar_t* markup);
 // Edits that keep the size: bytes flipped, overwritten with a value from
 // `interesting` (or any byte) or copied from elsewhere; one to `maxEdits`.
 void MutateBytesInPlace(std::string& bytes, MutationRandom& rnd, uint32_t maxEdits = 8);
