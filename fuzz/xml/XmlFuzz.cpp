@@ -1,13 +1,12 @@
-// The XML document and property maps on arbitrary input. The bytes are read
-// twice: as UTF-16 text parsed in place from an exact-size buffer (a read one
-// unit past either end is a heap overflow), and as a file through the text
-// decoder. The walk must visit every indexed element, and on well-formed
+// The XML document on arbitrary input (property maps have their own
+// target). The bytes are read twice: as UTF-16 text parsed in place from an
+// exact-size buffer (a read one unit past either end is a heap overflow), and
+// as a file through the text decoder. The walk must visit every indexed element, and on well-formed
 // text an edit must agree with a fresh parse of the edited text.
 
 #include "Standins.h"
 #include "VLFileName.h"
 #include "VLFileLoaderText.h"
-#include "VLPropertyMap.h"
 #include "VLXmlDocument.h"
 #include "XmlWalk.h"
 
@@ -27,16 +26,6 @@ void Require(bool condition, const char* what)
         std::fprintf(stderr, "XmlFuzz: %s\n", what);
         std::abort();
     }
-}
-
-bool Representable(const VLString& text)
-{
-    for (int i = 0; i < text.GetLength(); ++i) {
-        const wchar_t c = text.GetString()[i];
-        if (c < 0x20 && c != L'\t' && c != L'\n' && c != L'\r' && c != 0x01)
-            return false;
-    }
-    return true;
 }
 
 void CheckDocument(VLXmlDocument& doc, uint32_t seed)
@@ -92,19 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CheckDocument(doc, seed);
     }
 
-    // Property maps: the map form reads back what it wrote.
-    VLPropertyMap map;
-    if (map.FromXML(decoded, L"XMLPH", 1.0)) {
-        VLPropertyMap back;
-        Require(back.FromXML(map.ToXML(L"XMLPH", 1.0), L"XMLPH", 1.0), "a written map does not read back");
-        // Control characters other than tab, line ends and U+0001 are
-        // written as "?" on purpose; anything else must come back exactly.
-        bool exact = true;
-        map.ForEach([&exact](const VLString& key, const VLString& value) {
-            exact = exact && Representable(key) && Representable(value);
-        });
-        Require(!exact || back.Equals(map), "a map read back differs from the one written");
-    }
     VLFileName name(decoded);
     name.GetPath();
     return 0;
